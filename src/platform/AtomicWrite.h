@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tapemill {
+
+// Writes bytes to a Linux path through a temporary file in the same folder,
+// flushed to disk and renamed over the old file. A crash at any moment leaves
+// either the old or the new contents. An existing file without write
+// permission is refused, as Windows refuses to replace a read-only file.
+// Throws tapemill::Error on failure; the temporary file is then removed.
+void writeFileAtomically(const QString& nativePath, const QByteArray& bytes);
+
+} // namespace tapemill

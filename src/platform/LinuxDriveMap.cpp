@@ -1,0 +1,196 @@
+#include "LinuxDriveMap.h"
+
+#include "MountTable.h"
+#include "WinPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <sys/statvfs.h>
+
+namespace tapemill {
+
+namespace {
+
+constexpr std::uint32_t kBytesPerSector = 512;
+
+std::optional<DriveType> parseTypeWord(const QString& word)
+{
+    static const QMap<QString, DriveType> words = {
+        {QStringLiteral("removable"), DriveType::Removable},
+        {QStringLiteral("fixed"), DriveType::Fixed},
+        {QStringLiteral("remote"), DriveType::Remote},
+        {QStringLiteral("cdrom"), DriveType::CdRom},
+        {QStringLiteral("ramdisk"), DriveType::RamDisk},
+    };
+    const auto it = words.constFind(word.toLower());
+    if (it == words.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+// Resolves one path component inside a folder: the exact name when it
+// exists, else the first entry that matches without regard to case, as on
+// Windows; a name that matches nothing is kept for files still to be created.
+QString resolveComponent(const QString& folder, const QString& component)
+{
+    if (QFileInfo::exists(folder + u'/' + component))
+        return component;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(component, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return component;
+}
+
+} // namespace
+
+LinuxDriveMap::LinuxDriveMap(QString programFolderNative) : m_programFolder(std::move(programFolderNative))
+{
+}
+
+QString LinuxDriveMap::dosdevicesFolder() const
+{
+    return m_programFolder + QStringLiteral("/dosdevices");
+}
+
+QMap<QChar, QString> LinuxDriveMap::driveFolders() const
+{
+    QMap<QChar, QString> folders;
+    const QDir dosdevices(dosdevicesFolder());
+    if (dosdevices.exists()) {
+        const QStringList names = dosdevices.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            const QChar letter = winpath::driveLetter(name);
+            if (name.size() != 2 || letter.isNull())
+                continue;
+            const QFileInfo link(dosdevices.filePath(name));
+            const QString target = link.isSymLink() ? link.symLinkTarget() : link.absoluteFilePath();
+            folders.insert(letter, QDir::cleanPath(target));
+        }
+        return folders;
+    }
+
+    folders.insert(u'C', QStringLiteral("/"));
+    QList<MountEntry> removable;
+    for (const MountEntry& mount : readMountTable()) {
+        if (classifyMount(mount) == DriveType::Removable)
+            removable.append(mount);
+    }
+    std::sort(removable.begin(), removable.end(),
+              [](const MountEntry& a, const MountEntry& b) { return a.mountPoint < b.mountPoint; });
+    char16_t next = u'D';
+    for (const MountEntry& mount : removable) {
+        if (next > u'Z')
+            break;
+        folders.insert(QChar(next++), mount.mountPoint);
+    }
+    return folders;
+}
+
+std::optional<DriveType> LinuxDriveMap::typeOverride(QChar letter) const
+{
+    QFile file(dosdevicesFolder() + QStringLiteral("/drivetypes"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    while (!file.atEnd()) {
+        const QStringList words = QString::fromUtf8(file.readLine()).simplified().split(u' ');
+        if (words.size() == 2 && words[0].size() == 2 && winpath::driveLetter(words[0]) == letter)
+            return parseTypeWord(words[1]);
+    }
+    return std::nullopt;
+}
+
+DriveType LinuxDriveMap::driveType(const QString& root) const
+{
+    const QChar letter = winpath::driveLetter(root);
+    if (letter.isNull())
+        return DriveType::NoRootDir;
+    const QMap<QChar, QString> folders = driveFolders();
+    const auto folder = folders.constFind(letter);
+    if (folder == folders.constEnd())
+        return DriveType::NoRootDir;
+    if (const auto overridden = typeOverride(letter))
+        return *overridden;
+    const QString canonical = QFileInfo(*folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return DriveType::NoRootDir;
+    const auto mount = mountOf(readMountTable(), canonical);
+    return mount ? classifyMount(*mount) : DriveType::Fixed;
+}
+
+std::optional<DiskSpace> LinuxDriveMap::diskFreeSpace(const QString& root) const
+{
+    const QChar letter = winpath::driveLetter(root);
+    const QMap<QChar, QString> folders = driveFolders();
+    const auto folder = folders.constFind(letter);
+    if (letter.isNull() || folder == folders.constEnd())
+        return std::nullopt;
+    struct statvfs fs {};
+    if (statvfs(QFile::encodeName(*folder).constData(), &fs) != 0 || fs.f_frsize == 0)
+        return std::nullopt;
+    const std::uint64_t clusterBytes = std::max<std::uint64_t>(fs.f_frsize, kBytesPerSector);
+    DiskSpace space;
+    space.bytesPerSector = kBytesPerSector;
+    space.sectorsPerCluster = static_cast<std::uint32_t>(clusterBytes / kBytesPerSector);
+    space.freeClusters = std::uint64_t(fs.f_bavail) * fs.f_frsize / clusterBytes;
+    space.totalClusters = std::uint64_t(fs.f_blocks) * fs.f_frsize / clusterBytes;
+    return space;
+}
+
+std::optional<QString> LinuxDriveMap::toNative(const QString& windowsPath) const
+{
+    const QChar letter = winpath::driveLetter(windowsPath);
+    if (letter.isNull())
+        return std::nullopt;
+    const QMap<QChar, QString> folders = driveFolders();
+    const auto folder = folders.constFind(letter);
+    if (folder == folders.constEnd())
+        return std::nullopt;
+
+    // "." and ".." are resolved here and never climb above the drive's root.
+    QStringList components;
+    for (const QString& part : windowsPath.mid(2).split(u'\\', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!components.isEmpty())
+                components.removeLast();
+            continue;
+        }
+        components.append(part);
+    }
+    QString native = *folder;
+    for (const QString& part : components) {
+        const QString base = native == QLatin1String("/") ? QString() : native;
+        native = base + u'/' + resolveComponent(native, part);
+    }
+    return native;
+}
+
+QString LinuxDriveMap::toWindows(const QString& nativePath) const
+{
+    const QString path = QDir::cleanPath(nativePath);
+    const QMap<QChar, QString> folders = driveFolders();
+    QChar bestLetter;
+    qsizetype bestLength = -1;
+    for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
+        const QString& folder = it.value();
+        const bool holds = path == folder || folder == QLatin1String("/") || path.startsWith(folder + u'/');
+        if (holds && folder.size() > bestLength) {
+            bestLetter = it.key();
+            bestLength = folder.size();
+        }
+    }
+    if (bestLetter.isNull())
+        return {};
+    const QString& folder = folders[bestLetter];
+    QString rest = path.mid(folder == QLatin1String("/") ? 1 : folder.size() + 1);
+    rest.replace(u'/', u'\\');
+    return QString(bestLetter) + QStringLiteral(":\\") + rest;
+}
+
+} // namespace tapemill

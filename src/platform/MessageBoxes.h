@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace tapemill {
+
+enum class MessageIcon { None, Information, Critical };
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// Modal message boxes; tests answer them through a fake.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual MessageAnswer show(const QString& text, const QString& caption, MessageIcon icon,
+                               MessageButtons buttons) = 0;
+};
+
+} // namespace tapemill

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DriveMap.h"
+#include "Files.h"
+
+namespace tapemill {
+
+// Files on the Linux file system, reached through the drive map.
+class PosixFiles : public Files {
+public:
+    explicit PosixFiles(const DriveMap& drives);
+
+    QStringList list(const QString& pattern, ListFilter filter) const override;
+    bool fileExists(const QString& path) const override;
+    bool entryExists(const QString& path) const override;
+    ProbeResult openShared(const QString& path) const override;
+    ProbeResult openDenyingWriters(const QString& path) const override;
+    std::optional<qint64> fileSize(const QString& path) const override;
+    bool createEmpty(const QString& path) override;
+    bool remove(const QString& path) override;
+    void rename(const QString& from, const QString& to) override;
+    QByteArray readAll(const QString& path) const override;
+    void replaceContents(const QString& path, const QByteArray& bytes) override;
+    std::unique_ptr<QFile> openForReading(const QString& path) const override;
+    std::unique_ptr<QFile> createForWriting(const QString& path) override;
+    std::optional<QString> nativePath(const QString& path) const override;
+
+private:
+    QString requireNative(const QString& path) const;
+
+    const DriveMap& m_drives;
+};
+
+} // namespace tapemill

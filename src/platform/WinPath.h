@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Small helpers on Windows paths (D:\Rec\news.mpg), which the program keeps
+// throughout; the drive map turns them into Linux paths only at the edge.
+namespace tapemill::winpath {
+
+// The drive letter in upper case when the path begins with "X:", else a null QChar.
+QChar driveLetter(const QString& path);
+
+// "X:\" for a path that begins with a drive letter, else an empty string.
+QString driveRoot(const QString& path);
+
+// The last component: everything after the last backslash.
+QString fileName(const QString& path);
+
+// Everything before the last backslash ("D:\Rec" for "D:\Rec\a.mpg").
+QString parentFolder(const QString& path);
+
+// Joins a folder and a name with exactly one backslash between them.
+QString join(const QString& folder, const QString& name);
+
+// True for names that a Windows file system cannot hold.
+bool isWindowsName(const QString& name);
+
+// Windows wildcard match ("*" and "?"), without regard to case.
+bool matchesWildcard(const QString& name, const QString& pattern);
+
+} // namespace tapemill::winpath

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Files.h"
+#include "platform/PrivateProfile.h"
+
+#include <QString>
+
+namespace tapemill {
+
+// The numbered keys of the settings file.
+namespace key {
+constexpr int kTargetFolder = 0;
+constexpr int kExtIndex = 1;
+constexpr int kOtherExt = 2;
+constexpr int kSessionFile = 3;
+constexpr int kUseMemoryCard = 4;
+constexpr int kCardDrive = 5;
+constexpr int kRunMode = 6;
+constexpr int kStandby = 7;
+constexpr int kProposalKind = 8;
+constexpr int kProposalHour = 9;
+constexpr int kProposalMinute = 10;
+constexpr int kDeleteSource = 11;
+constexpr int kUseLocalFolder = 12;
+constexpr int kLocalFolder = 13;
+} // namespace key
+
+// Replaces every pair of backslashes by one, left to right.
+QString CollapseDoubledBackslashes(QString path);
+
+// The settings file Tapemill.ini in the program's folder, section "Do Not
+// Edit". Nothing is cached: every call goes to the file.
+class SettingsStore {
+public:
+    SettingsStore(Files& files, QString programFolder);
+
+    // The stored value cut to 255 bytes, or the default when the file, the
+    // section or the key is missing.
+    QString ReadSetting(int key, const QString& defaultValue) const;
+
+    // False when the value did not reach the file.
+    bool WriteSetting(int key, const QString& value);
+
+    QString settingsFilePath() const;
+
+private:
+    PrivateProfile m_profile;
+    QString m_programFolder;
+};
+
+} // namespace tapemill

@@ -1,0 +1,64 @@
+#include "FakeEncoder.h"
+
+#include "platform/Error.h"
+
+namespace tapemill::test {
+
+FakeEncoder::FakeEncoder(EncoderScript& script, QStringList& calls) : m_script(script), m_calls(calls)
+{
+}
+
+void FakeEncoder::Load(const QString& sessionPath)
+{
+    m_calls.append(QStringLiteral("Load ") + sessionPath);
+    if (m_script.failLoad)
+        throw Error(QStringLiteral("the session cannot be used"));
+}
+
+void FakeEncoder::Start()
+{
+    m_calls.append(QStringLiteral("Start"));
+    if (m_script.failStart)
+        throw Error(QStringLiteral("the input cannot be read"));
+    m_started = true;
+}
+
+void FakeEncoder::stop()
+{
+    m_calls.append(QStringLiteral("stop"));
+    m_stopped = true;
+}
+
+void FakeEncoder::Reset()
+{
+    m_calls.append(QStringLiteral("Reset"));
+    m_started = m_stopped = false;
+    m_polls = 0;
+}
+
+int FakeEncoder::ArchiveState(int)
+{
+    if (!m_started || m_stopped)
+        return kStopped;
+    if (m_polls == m_script.failAfterPolls)
+        throw Error(QStringLiteral("the encoding failed"));
+    if (m_polls >= m_script.runningPolls) {
+        if (m_polls++ == m_script.runningPolls && m_script.onFinished)
+            m_script.onFinished();
+        return kStopped;
+    }
+    ++m_polls;
+    if (m_script.onPoll)
+        m_script.onPoll(m_polls);
+    return kRunning;
+}
+
+std::unique_ptr<Encoder> FakeEncoderFactory::CreateObject(const QString& progId)
+{
+    calls.append(QStringLiteral("Create ") + progId);
+    if (script.refuseCreation || progId != QLatin1String("WMEncEng.WMEncoder"))
+        throw Error(QStringLiteral("cannot create %1").arg(progId));
+    return std::make_unique<FakeEncoder>(script, calls);
+}
+
+} // namespace tapemill::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Encoder.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace tapemill::test {
+
+// What the fake encoder does; the test sets it before the program creates
+// an encoder, and reads the calls afterwards.
+struct EncoderScript {
+    bool refuseCreation = false;
+    bool failLoad = false;
+    bool failStart = false;
+    // ArchiveState answers 1 this many times after Start, then 3 (finished).
+    int runningPolls = 3;
+    // ArchiveState throws once it has answered 1 this many times (-1: never).
+    int failAfterPolls = -1;
+    // Called when the encoding finishes by itself (not after stop).
+    std::function<void()> onFinished;
+    // Called on every ArchiveState read while running, for tests that act mid-encode.
+    std::function<void(int poll)> onPoll;
+};
+
+class FakeEncoder : public Encoder {
+public:
+    FakeEncoder(EncoderScript& script, QStringList& calls);
+
+    void Load(const QString& sessionPath) override;
+    void Start() override;
+    void stop() override;
+    void Reset() override;
+    int ArchiveState(int archive) override;
+
+private:
+    EncoderScript& m_script;
+    QStringList& m_calls;
+    bool m_started = false;
+    bool m_stopped = false;
+    int m_polls = 0;
+};
+
+class FakeEncoderFactory : public EncoderFactory {
+public:
+    std::unique_ptr<Encoder> CreateObject(const QString& progId) override;
+
+    EncoderScript script;
+    QStringList calls; // "Create", "Load <path>", "Start", "stop", "Reset", "Release"
+};
+
+} // namespace tapemill::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/Power.h"
+#include "platform/WindowSystem.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+namespace tapemill::test {
+
+class FakePower : public Power {
+public:
+    void inhibitSleep() override;
+    void releaseSleep() override;
+    bool sleepInhibited() const override { return m_inhibited; }
+    void requestSuspend() override;
+
+    int inhibitTaken = 0; // times the lock was actually taken
+    int suspendRequests = 0;
+    bool inhibitedAtSuspend = false;
+
+private:
+    bool m_inhibited = false;
+};
+
+class FakeDesktop : public Desktop {
+public:
+    void openUrl(const QString& address) override { urls.append(address); }
+    void openFolder(const QString& nativeFolder) override { folders.append(nativeFolder); }
+
+    QStringList urls;
+    QStringList folders;
+};
+
+struct PostedMessage {
+    WindowSystem::WindowId window;
+    unsigned message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+};
+
+// Windows the test puts up: top-level ones by class and title, children by
+// class and text.
+class FakeWindowSystem : public WindowSystem {
+public:
+    WindowId addWindow(const QString& windowClass, const QString& title, WindowId parent = 0);
+
+    WindowId findWindow(const QString& windowClass, const QString& title) override;
+    WindowId findChild(WindowId parent, const QString& windowClass, const QString& text) override;
+    void postMessage(WindowId window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    QList<PostedMessage> posted;
+
+private:
+    struct Window {
+        QString windowClass;
+        QString title;
+        WindowId parent;
+    };
+    QMap<WindowId, Window> m_windows;
+    WindowId m_next = 1;
+};
+
+} // namespace tapemill::test
