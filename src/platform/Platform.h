@@ -6,6 +6,7 @@
 #include "Encoder.h"
 #include "EventPump.h"
 #include "Files.h"
+#include "InstanceLock.h"
 #include "MessageBoxes.h"
 #include "Power.h"
 #include "Registry.h"
@@ -28,6 +29,7 @@ struct Platform {
     Power& power;
     Desktop& desktop;
     WindowSystem& windows;
+    InstanceLock& instanceLock;
     // The program's folder as a Windows path, without a trailing backslash
     // unless it is a drive root.
     QString programFolder;

@@ -25,7 +25,7 @@ QString FakePlatform::registryKeyOfEncoder()
 Platform FakePlatform::platform()
 {
     return Platform{clock, events, drives, files, messageBoxes, registry, encoders, power, desktop, windows,
-                    programFolder};
+                    instanceLock, programFolder};
 }
 
 QString FakePlatform::native(const QString& windowsPath) const

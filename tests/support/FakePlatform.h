@@ -41,6 +41,7 @@ public:
     FakePower power;
     FakeDesktop desktop;
     FakeWindowSystem windows;
+    FakeInstanceLock instanceLock;
     const QString programFolder = QStringLiteral("C:\\Tapemill");
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/InstanceLock.h"
 #include "platform/Power.h"
 #include "platform/WindowSystem.h"
 
@@ -32,6 +33,12 @@ public:
 
     QStringList urls;
     QStringList folders;
+};
+
+class FakeInstanceLock : public InstanceLock {
+public:
+    bool acquire() override { return !otherInstanceRunning; }
+    bool otherInstanceRunning = false;
 };
 
 struct PostedMessage {
