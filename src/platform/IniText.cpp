@@ -85,6 +85,15 @@ QByteArray lineBreakOf(const QByteArray& text)
     return "\r\n";
 }
 
+QByteArray lineBreakAt(const QByteArray& text, qsizetype position, const QByteArray& fallback)
+{
+    if (text.mid(position, 2) == "\r\n")
+        return "\r\n";
+    if (text.mid(position, 1) == "\n")
+        return "\n";
+    return fallback;
+}
+
 } // namespace
 
 std::optional<QByteArray> lookup(const QByteArray& text, const QByteArray& section, const QByteArray& key)
@@ -134,11 +143,13 @@ QByteArray withValue(const QByteArray& text, const QByteArray& section, const QB
             after = i;
     }
     const Line& anchor = lines[after];
-    qsizetype insertAt = anchor.end;
-    QByteArray insertion = lineBreak + entry;
+    const qsizetype insertAt = anchor.end;
+    // The new line takes the line break of the line it follows.
+    const QByteArray anchorBreak = lineBreakAt(text, anchor.end, lineBreak);
+    QByteArray insertion = anchorBreak + entry;
     // Keep the anchor's own line break after the inserted entry.
     if (anchor.end == text.size())
-        insertion += lineBreak;
+        insertion += anchorBreak;
     return text.left(insertAt) + insertion + text.mid(insertAt);
 }
 

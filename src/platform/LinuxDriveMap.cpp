@@ -113,11 +113,11 @@ DriveType LinuxDriveMap::driveType(const QString& root) const
     const auto folder = folders.constFind(letter);
     if (folder == folders.constEnd())
         return DriveType::NoRootDir;
-    if (const auto overridden = typeOverride(letter))
-        return *overridden;
     const QString canonical = QFileInfo(*folder).canonicalFilePath();
     if (canonical.isEmpty())
         return DriveType::NoRootDir;
+    if (const auto overridden = typeOverride(letter))
+        return *overridden;
     const auto mount = mountOf(readMountTable(), canonical);
     return mount ? classifyMount(*mount) : DriveType::Fixed;
 }

@@ -40,8 +40,11 @@ void ApplyEditionFont(QWidget* window)
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
     // Text boxes and lists would inherit the window's new font: pin theirs first.
     for (QWidget* control : controls) {
-        if (HasTextProperty(control))
-            control->setFont(control->font());
+        if (HasTextProperty(control)) {
+            QFont pinned = control->font();
+            pinned.setFamily(pinned.family()); // marks the family as the control's own
+            control->setFont(pinned);
+        }
     }
     applyFontName(window);
     for (QWidget* control : controls)

@@ -1,1 +1,123 @@
+#include "TempDir.h"
+#include "platform/LinuxDriveMap.h"
+#include "platform/MountTable.h"
+
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+using namespace tapemill;
+
+TEST(MountTable, ParsesMountInfoLines)
+{
+    const QByteArray text =
+        "22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+        "40 22 0:35 / /media/my\\040card rw shared:20 - vfat /dev/sdb1 rw\n"
+        "41 22 0:36 / /mnt/nas rw - nfs4 server:/export rw\n"
+        "garbage line\n";
+    const QList<MountEntry> mounts = parseMountInfo(text);
+    ASSERT_EQ(mounts.size(), 3);
+    EXPECT_EQ(mounts[1].mountPoint, QStringLiteral("/media/my card"));
+    EXPECT_EQ(mounts[1].fsType, QStringLiteral("vfat"));
+    EXPECT_EQ(mounts[1].source, QStringLiteral("/dev/sdb1"));
+    EXPECT_EQ(mountOf(mounts, QStringLiteral("/mnt/nas/x"))->fsType, QStringLiteral("nfs4"));
+    EXPECT_EQ(mountOf(mounts, QStringLiteral("/mnt/nasty"))->fsType, QStringLiteral("ext4"));
+}
+
+TEST(MountTable, ClassifiesFileSystems)
+{
+    struct Case {
+        const char* fsType;
+        const char* source;
+        DriveType type;
+    } cases[] = {
+        {"nfs4", "server:/x", DriveType::Remote},  {"cifs", "//s/share", DriveType::Remote},
+        {"fuse.sshfs", "me@host:", DriveType::Remote}, {"tmpfs", "tmpfs", DriveType::RamDisk},
+        {"iso9660", "/dev/sr0", DriveType::CdRom}, {"udf", "/dev/sr1", DriveType::CdRom},
+        {"overlay", "overlay", DriveType::Fixed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classifyMount({QStringLiteral("/m"), QString::fromLatin1(c.fsType), QString::fromLatin1(c.source)}),
+                  c.type)
+            << c.fsType;
+}
+
+class DosDevicesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("dosdevices"));
+        dir.mkdir(QStringLiteral("disk/Rec/Sub"));
+        dir.mkdir(QStringLiteral("disk/card"));
+        dir.write(QStringLiteral("disk/Rec/News.MPG"), "x");
+        QFile::link(dir.file(QStringLiteral("disk")), dir.file(QStringLiteral("dosdevices/d:")));
+        QFile::link(dir.file(QStringLiteral("disk/card")), dir.file(QStringLiteral("dosdevices/E:")));
+    }
+
+    test::TempDir dir;
+    LinuxDriveMap drives{dir.path()};
+};
+
+TEST_F(DosDevicesTest, WindowsPathsBecomeLinuxPaths)
+{
+    const QString disk = dir.file(QStringLiteral("disk"));
+    struct Case {
+        const char* windows;
+        QString native;
+    } cases[] = {
+        {"D:\\Rec\\News.MPG", disk + "/Rec/News.MPG"},
+        {"d:\\rec\\news.mpg", disk + "/Rec/News.MPG"}, // case-insensitive where no exact match exists
+        {"D:\\Rec\\new.wmv", disk + "/Rec/new.wmv"},   // a file still to be made keeps its name
+        {"D:\\", disk},
+        {"D:", disk},
+        {"D:\\Rec\\..\\..\\..\\etc", disk + "/etc"}, // never above the drive's root
+        {"D:\\.\\Rec\\\\Sub", disk + "/Rec/Sub"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drives.toNative(QString::fromLatin1(c.windows)), c.native) << c.windows;
+    for (const char* unmapped : {"F:\\x", "\\\\server\\share", "Rec\\x", ""})
+        EXPECT_EQ(drives.toNative(QString::fromLatin1(unmapped)), std::nullopt) << unmapped;
+}
+
+TEST_F(DosDevicesTest, LinuxPathsBecomeWindowsPathsByLongestPrefix)
+{
+    EXPECT_EQ(drives.toWindows(dir.file(QStringLiteral("disk/Rec/a.mpg"))), QStringLiteral("D:\\Rec\\a.mpg"));
+    EXPECT_EQ(drives.toWindows(dir.file(QStringLiteral("disk/card/a.wmv"))), QStringLiteral("E:\\a.wmv"));
+    EXPECT_EQ(drives.toWindows(dir.file(QStringLiteral("disk/card"))), QStringLiteral("E:\\"));
+    EXPECT_EQ(drives.toWindows(dir.file(QStringLiteral("diskette/a"))), QString());
+    EXPECT_EQ(drives.toWindows(QStringLiteral("/usr")), QString());
+}
+
+TEST_F(DosDevicesTest, DriveTypesAndTheirOverride)
+{
+    EXPECT_EQ(drives.driveType(QStringLiteral("D:\\")), DriveType::Fixed);
+    EXPECT_EQ(drives.driveType(QStringLiteral("F:\\")), DriveType::NoRootDir);
+    EXPECT_EQ(drives.driveType(QStringLiteral("\\\\server\\share\\")), DriveType::NoRootDir);
+    dir.write(QStringLiteral("dosdevices/drivetypes"), "e: removable\nD: cdrom\nf: remote\n");
+    EXPECT_EQ(drives.driveType(QStringLiteral("E:\\")), DriveType::Removable);
+    EXPECT_EQ(drives.driveType(QStringLiteral("d:\\")), DriveType::CdRom);
+    EXPECT_EQ(drives.driveType(QStringLiteral("F:\\")), DriveType::NoRootDir); // overrides only mapped letters
+    // A drive whose folder is gone has no root.
+    QDir(dir.file(QStringLiteral("disk/card"))).removeRecursively();
+    EXPECT_EQ(drives.driveType(QStringLiteral("E:\\")), DriveType::NoRootDir);
+}
+
+TEST_F(DosDevicesTest, FreeSpaceComesFromTheFileSystem)
+{
+    const auto space = drives.diskFreeSpace(QStringLiteral("D:\\"));
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->bytesPerSector, 512u);
+    EXPECT_GE(space->sectorsPerCluster, 1u);
+    EXPECT_GT(space->totalClusters, 0u);
+    EXPECT_LE(space->freeClusters, space->totalClusters);
+    EXPECT_FALSE(drives.diskFreeSpace(QStringLiteral("Q:\\")));
+}
+
+TEST(DefaultDrives, CIsTheRootWithoutDosDevices)
+{
+    test::TempDir dir;
+    LinuxDriveMap drives(dir.path());
+    EXPECT_EQ(drives.toNative(QStringLiteral("C:\\usr")), QStringLiteral("/usr"));
+    EXPECT_EQ(drives.toWindows(QStringLiteral("/usr/bin")), QStringLiteral("C:\\usr\\bin"));
+    EXPECT_NE(drives.driveType(QStringLiteral("C:\\")), DriveType::NoRootDir);
+}

@@ -24,6 +24,16 @@ void FakeFiles::setLocked(const QString& path, bool locked)
     toggle(m_locked, path, locked);
 }
 
+void FakeFiles::setUndeletable(const QString& path, bool undeletable)
+{
+    toggle(m_undeletable, path, undeletable);
+}
+
+bool FakeFiles::remove(const QString& path)
+{
+    return !m_undeletable.contains(path.toUpper()) && PosixFiles::remove(path);
+}
+
 ProbeResult FakeFiles::openShared(const QString& path) const
 {
     if (m_locked.contains(path.toUpper()))

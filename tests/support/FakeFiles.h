@@ -14,13 +14,17 @@ public:
 
     void setBeingWritten(const QString& path, bool writing);
     void setLocked(const QString& path, bool locked);
+    // Deleting the file fails, as for a file another program holds for good.
+    void setUndeletable(const QString& path, bool undeletable);
 
     ProbeResult openShared(const QString& path) const override;
     ProbeResult openDenyingWriters(const QString& path) const override;
+    bool remove(const QString& path) override;
 
 private:
     QSet<QString> m_writing;
     QSet<QString> m_locked;
+    QSet<QString> m_undeletable;
 };
 
 } // namespace tapemill::test
