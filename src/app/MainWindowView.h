@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedule/StartTimeChoice.h"
+#include "ui/StatusSink.h"
 
 #include <QString>
 
@@ -21,14 +22,12 @@ public:
 
 // The main window as the program logic sees it: the window with its tray
 // icon, or, without a display, the console.
-class MainWindowView {
+class MainWindowView : public StatusSink {
 public:
-    virtual ~MainWindowView() = default;
 
     virtual void setCommands(MainCommands* commands) = 0;
 
-    // Status display: caption, icon and tray tip follow the status.
-    virtual void ShowStatus(const QString& text, int iconId) = 0;
+    // ShowStatus (from StatusSink): caption, icon and tray tip follow the status.
     virtual void setStatusBoxText(const QString& text) = 0; // txtStatus
     virtual void repaint() = 0;
     virtual void setMainIcon(int iconId) = 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace tapemill {
+
+// Icon ids of the status display.
+namespace icon {
+constexpr int kIdle = 101;
+constexpr int kBusy = 102;
+constexpr int kTransfer = 103;
+constexpr int kStopped = 104;
+} // namespace icon
+
+// Where every step of the program reports what it is doing: a short text and
+// a status icon.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void ShowStatus(const QString& text, int iconId) = 0;
+};
+
+} // namespace tapemill
