@@ -1,6 +1,5 @@
 #pragma once
 
-#include "schedule/StartTimeChoice.h"
 #include "ui/StatusSink.h"
 
 #include <QString>
@@ -24,7 +23,6 @@ public:
 // icon, or, without a display, the console.
 class MainWindowView : public StatusSink {
 public:
-
     virtual void setCommands(MainCommands* commands) = 0;
 
     // ShowStatus (from StatusSink): caption, icon and tray tip follow the status.
@@ -48,12 +46,6 @@ public:
 
     // 0 stops Timer1.
     virtual void setTimerInterval(int milliseconds) = 0;
-
-    // Shows the settings dialog modally with the given title; true when the
-    // user left it through its exit button. The validation message (empty on
-    // a first start) is for a console, which cannot show the dialog.
-    virtual bool runSettingsDialog(const QString& title, const QString& validationMessage) = 0;
-    virtual StartTimeChoice runStartTimeDialog() = 0;
 
     // Ends the process at once: releases the sleep lock and the tray icon,
     // then exits without running the window's closing steps. Fakes return.

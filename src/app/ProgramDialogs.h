@@ -1,0 +1,22 @@
+#pragma once
+
+#include "schedule/StartTimeChoice.h"
+
+#include <QString>
+
+namespace tapemill {
+
+// The two modal dialogs start-up opens: as windows, or on a console that
+// cannot show them.
+class ProgramDialogs {
+public:
+    virtual ~ProgramDialogs() = default;
+
+    // Shows the settings dialog with the given title; true when the user left
+    // it through its exit button. The validation message (empty on a first
+    // start) is for a console, which cannot show the dialog.
+    virtual bool runSettingsDialog(const QString& title, const QString& validationMessage) = 0;
+    virtual StartTimeChoice runStartTimeDialog() = 0;
+};
+
+} // namespace tapemill
