@@ -1,0 +1,50 @@
+#include "DiscardTyping.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tapemill {
+
+namespace {
+
+bool passesThrough(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return key.matches(QKeySequence::Copy) || key.matches(QKeySequence::SelectAll);
+    }
+}
+
+bool editsText(const QKeyEvent& key)
+{
+    return !key.text().isEmpty() || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete
+        || key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo)
+        || key.matches(QKeySequence::Redo);
+}
+
+} // namespace
+
+DiscardTyping::DiscardTyping(QLineEdit* field) : QObject(field)
+{
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    field->setAcceptDrops(false);
+    field->installEventFilter(this);
+}
+
+bool DiscardTyping::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (!passesThrough(key) && editsText(key))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tapemill

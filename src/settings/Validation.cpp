@@ -1,0 +1,146 @@
+#include "Validation.h"
+
+#include "platform/Error.h"
+#include "platform/WinPath.h"
+#include "session/Mp3CodecEntry.h"
+#include "session/SessionFile.h"
+#include "ui/Catalogue.h"
+
+namespace tapemill {
+
+namespace {
+
+constexpr int kTargetFolderIncorrect = 1001;
+constexpr int kTargetNotFixed = 1002;
+constexpr int kExtensionBroken = 1003;
+constexpr int kOtherExtensionMissing = 1004;
+constexpr int kOtherExtensionWmv = 1005;
+constexpr int kOtherExtensionPeriod = 1006;
+constexpr int kSessionFileIncorrect = 1007;
+constexpr int kCardDriveMissing = 1008;
+constexpr int kSessionNotFixed = 1009;
+constexpr int kLocalFolderMissing = 1010;
+constexpr int kLocalFolderNotFixed = 1011;
+constexpr int kLocalFolderIsTarget = 1012;
+
+const QString kOtherChoice = QStringLiteral("5");
+const QString kOn = QStringLiteral("1");
+
+// A path whose ":\" first appears right after its first character.
+bool beginsWithDriveRoot(const QString& path)
+{
+    return path.indexOf(QStringLiteral(":\\")) == 1;
+}
+
+// The drive type of the first three characters of a path; anything that is
+// not a drive root counts as no drive.
+DriveType driveTypeOf(const DriveMap& drives, const QString& path)
+{
+    const QString root = path.left(3);
+    if (winpath::driveLetter(root).isNull() || !root.endsWith(QStringLiteral(":\\")))
+        return DriveType::NoRootDir;
+    return drives.driveType(root);
+}
+
+bool onFixedDrive(const DriveMap& drives, const QString& path)
+{
+    return driveTypeOf(drives, path) == DriveType::Fixed;
+}
+
+// Something, a folder or a file, exists at the path. A listing of a path
+// ending in a backslash finds the folder's own entry; wildcards never name a
+// folder to watch.
+bool somethingExistsAt(const Files& files, const QString& path)
+{
+    if (path.contains(u'*') || path.contains(u'?'))
+        return false;
+    if (path.endsWith(u'\\'))
+        return files.entryExists(path);
+    return !files.list(path, ListFilter::FilesAndFolders).isEmpty();
+}
+
+bool isExtensionChoice(const QString& extIndex)
+{
+    return extIndex.size() == 1 && extIndex[0] >= u'0' && extIndex[0] <= u'5';
+}
+
+// The message of the codec registry entry when the session needs the MP3
+// codec and the encoder may not use it; "" otherwise. Throws when the session
+// file cannot be read.
+QString codecMessage(const Platform& platform, const QString& sessionFile)
+{
+    if (!UsesMp3Audio(ReadSessionText(platform.files, sessionFile)))
+        return {};
+    QString message;
+    if (EnsureMp3CodecEntry(platform.registry, platform.messageBoxes, message))
+        return {};
+    return message;
+}
+
+} // namespace
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString ValidateSettings(const Platform& platform, const QString& targetFolder, const QString& extIndex,
+                         const QString& otherExt, const QString& sessionFile, const QString& useMemoryCard,
+                         const QString& cardDrive, const QString& useLocalFolder, const QString& localFolder)
+{
+    if (!beginsWithDriveRoot(targetFolder))
+        return GetRcString(kTargetFolderIncorrect);
+    if (!onFixedDrive(platform.drives, targetFolder))
+        return GetRcString(kTargetNotFixed);
+    if (!targetFolder.endsWith(QStringLiteral(":\\")) && !somethingExistsAt(platform.files, targetFolder))
+        return GetRcString(kTargetFolderIncorrect);
+
+    if (!isExtensionChoice(extIndex))
+        return GetRcString(kExtensionBroken);
+    if (extIndex == kOtherChoice) {
+        const QString extension = TrimBlanks(otherExt);
+        if (extension.isEmpty())
+            return GetRcString(kOtherExtensionMissing);
+        if (extension.toUpper() == QStringLiteral("WMV"))
+            return GetRcString(kOtherExtensionWmv);
+        if (otherExt.contains(u'.'))
+            return GetRcString(kOtherExtensionPeriod);
+    }
+
+    if (!beginsWithDriveRoot(sessionFile) || sessionFile.right(4).toUpper() != QStringLiteral(".WME"))
+        return GetRcString(kSessionFileIncorrect);
+    if (!onFixedDrive(platform.drives, sessionFile))
+        return GetRcString(kSessionNotFixed);
+    if (!platform.files.fileExists(sessionFile))
+        return GetRcString(kSessionFileIncorrect);
+
+    // A codec problem does not end the checks: a later failure is the one shown.
+    QString pending;
+    try {
+        pending = codecMessage(platform, sessionFile);
+    } catch (const Error&) {
+        return GetRcString(kSessionFileIncorrect);
+    }
+
+    if (useMemoryCard == kOn && cardDrive.isEmpty())
+        return GetRcString(kCardDriveMissing);
+    if (useLocalFolder == kOn && localFolder.isEmpty())
+        return GetRcString(kLocalFolderMissing);
+
+    // A local folder is checked whenever one is given, used or not.
+    if (TrimBlanks(localFolder).isEmpty())
+        return pending;
+    if (!onFixedDrive(platform.drives, localFolder))
+        return GetRcString(kLocalFolderNotFixed);
+    if (localFolder == targetFolder)
+        return GetRcString(kLocalFolderIsTarget);
+    return pending;
+}
+
+} // namespace tapemill
