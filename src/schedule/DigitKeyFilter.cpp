@@ -1,0 +1,50 @@
+#include "DigitKeyFilter.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tapemill {
+
+namespace {
+
+bool passes(const QKeyEvent& key)
+{
+    // The editing shortcuts arrive as control characters, which are swallowed
+    // like every other character.
+    for (const auto shortcut : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Undo,
+                                QKeySequence::Redo}) {
+        if (key.matches(shortcut))
+            return false;
+    }
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    if (text.isEmpty())
+        return true;
+    return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+}
+
+} // namespace
+
+DigitKeyFilter::DigitKeyFilter(QLineEdit* field) : QObject(field)
+{
+    field->installEventFilter(this);
+}
+
+bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && !passes(static_cast<const QKeyEvent&>(*event)))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tapemill
