@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Power.h"
+
+#include <QDBusConnection>
+#include <QDBusUnixFileDescriptor>
+
+namespace tapemill {
+
+// Power through systemd-logind on the system bus: the lock is a "sleep"
+// inhibitor in "block" mode, held as long as its file descriptor is open;
+// the stand-by request is Suspend without interaction. Failures (no system
+// bus, no logind, a refusal) are logged and otherwise ignored.
+class LogindPower : public Power {
+public:
+    explicit LogindPower(const QDBusConnection& systemBus = QDBusConnection::systemBus());
+
+    void inhibitSleep() override;
+    void releaseSleep() override;
+    bool sleepInhibited() const override { return m_lock.isValid(); }
+    void requestSuspend() override;
+
+private:
+    QDBusMessage callManager(const QString& method, const QVariantList& arguments);
+
+    QDBusConnection m_bus;
+    QDBusUnixFileDescriptor m_lock;
+    bool m_failureLogged = false;
+};
+
+} // namespace tapemill
