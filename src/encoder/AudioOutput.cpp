@@ -1,0 +1,160 @@
+#include "AudioOutput.h"
+
+#include "EncoderSetup.h"
+#include "FfmpegError.h"
+
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
+
+#include <algorithm>
+
+namespace tapemill {
+
+using ffmpeg::check;
+
+namespace {
+
+// Encoders that take frames of any size ask for none.
+constexpr int kVariableFrameSize = 1024;
+
+int frameSizeOf(const AVCodecContext& encoder)
+{
+    return encoder.frame_size > 0 ? encoder.frame_size : kVariableFrameSize;
+}
+
+// A decoder may leave the channel order open; the resampler needs one.
+AVChannelLayout knownLayout(const AVChannelLayout& layout)
+{
+    AVChannelLayout known{};
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&known, layout.nb_channels);
+    else
+        check(av_channel_layout_copy(&known, &layout), "copy a channel layout");
+    return known;
+}
+
+} // namespace
+
+AudioOutput::AudioOutput(const AudioProfile& profile, AsfWriter& writer, AVRational sourceTimeBase,
+                         std::int64_t sourceStart)
+    : m_stream(ffmpeg::openAudioEncoder(profile, AsfWriter::kGlobalHeader), writer),
+      m_sourceTimeBase(sourceTimeBase),
+      m_sourceStart(sourceStart),
+      m_frameSize(frameSizeOf(m_stream.encoder())),
+      m_fifo(av_audio_fifo_alloc(m_stream.encoder().sample_fmt, m_stream.encoder().ch_layout.nb_channels,
+                                 m_frameSize * 2)),
+      m_frame(ffmpeg::makeFrame()),
+      m_scratch(ffmpeg::makeFrame())
+{
+    if (!m_fifo)
+        check(AVERROR(ENOMEM), "allocate the audio buffer");
+    const AVCodecContext& encoder = m_stream.encoder();
+    m_frame->format = encoder.sample_fmt;
+    m_frame->sample_rate = encoder.sample_rate;
+    m_frame->nb_samples = m_frameSize;
+    check(av_channel_layout_copy(&m_frame->ch_layout, &encoder.ch_layout), "set up an audio frame");
+    check(av_frame_get_buffer(m_frame.get(), 0), "allocate an audio frame");
+}
+
+AudioOutput::~AudioOutput()
+{
+    av_channel_layout_uninit(&m_sourceLayout);
+}
+
+void AudioOutput::add(const AVFrame& decoded)
+{
+    configureResampler(decoded);
+    if (m_nextPts == AV_NOPTS_VALUE) {
+        const std::int64_t start = decoded.pts == AV_NOPTS_VALUE
+            ? 0
+            : av_rescale_q(decoded.pts - m_sourceStart, m_sourceTimeBase, m_stream.encoder().time_base);
+        m_nextPts = std::max<std::int64_t>(0, start);
+    }
+    resample(&decoded);
+    encodeBuffered(false);
+}
+
+void AudioOutput::configureResampler(const AVFrame& decoded)
+{
+    if (m_resampler && decoded.format == m_sourceFormat && decoded.sample_rate == m_sourceRate
+        && av_channel_layout_compare(&decoded.ch_layout, &m_sourceLayout) == 0)
+        return;
+    if (m_resampler)
+        resample(nullptr); // what the old settings still hold
+    av_channel_layout_uninit(&m_sourceLayout);
+    check(av_channel_layout_copy(&m_sourceLayout, &decoded.ch_layout), "copy a channel layout");
+    m_sourceFormat = decoded.format;
+    m_sourceRate = decoded.sample_rate;
+
+    const AVCodecContext& encoder = m_stream.encoder();
+    AVChannelLayout sourceLayout = knownLayout(decoded.ch_layout);
+    SwrContext* resampler = nullptr;
+    const int allocated = swr_alloc_set_opts2(&resampler, &m_frame->ch_layout, encoder.sample_fmt,
+                                              encoder.sample_rate, &sourceLayout,
+                                              static_cast<AVSampleFormat>(decoded.format), decoded.sample_rate,
+                                              0, nullptr);
+    av_channel_layout_uninit(&sourceLayout);
+    m_resampler.reset(resampler);
+    check(allocated, "set up the resampler");
+    check(swr_init(m_resampler.get()), "set up the resampler");
+}
+
+void AudioOutput::resample(const AVFrame* decoded)
+{
+    const int inputSamples = decoded ? decoded->nb_samples : 0;
+    const int room = check(swr_get_out_samples(m_resampler.get(), inputSamples), "resample the audio");
+    if (room == 0)
+        return;
+    if (m_scratch->nb_samples < room) {
+        av_frame_unref(m_scratch.get());
+        m_scratch->format = m_frame->format;
+        m_scratch->nb_samples = room;
+        check(av_channel_layout_copy(&m_scratch->ch_layout, &m_frame->ch_layout), "set up an audio frame");
+        check(av_frame_get_buffer(m_scratch.get(), 0), "allocate an audio frame");
+    }
+    const int converted = check(swr_convert(m_resampler.get(), m_scratch->extended_data, room,
+                                            decoded ? const_cast<const std::uint8_t**>(decoded->extended_data)
+                                                    : nullptr,
+                                            inputSamples),
+                                "resample the audio");
+    if (converted > 0
+        && av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_scratch->extended_data), converted)
+            < converted)
+        check(AVERROR(ENOMEM), "buffer the audio");
+}
+
+void AudioOutput::encodeBuffered(bool last)
+{
+    const bool smallLastFrame = m_stream.encoder().codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+    while (av_audio_fifo_size(m_fifo.get()) >= m_frameSize || (last && av_audio_fifo_size(m_fifo.get()) > 0)) {
+        const int samples = std::min(m_frameSize, av_audio_fifo_size(m_fifo.get()));
+        // The encoder may still hold the previous frame's buffer.
+        check(av_frame_make_writable(m_frame.get()), "prepare an audio frame");
+        if (av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data), samples) < samples)
+            check(AVERROR_BUG, "take audio from the buffer");
+        m_frame->nb_samples = m_frameSize;
+        if (samples < m_frameSize) {
+            if (smallLastFrame)
+                m_frame->nb_samples = samples;
+            else
+                check(av_samples_set_silence(m_frame->extended_data, samples, m_frameSize - samples,
+                                             m_frame->ch_layout.nb_channels,
+                                             static_cast<AVSampleFormat>(m_frame->format)),
+                      "pad the last audio frame");
+        }
+        m_frame->pts = m_nextPts;
+        m_nextPts += samples;
+        m_stream.send(m_frame.get());
+    }
+}
+
+void AudioOutput::finish()
+{
+    if (m_resampler)
+        resample(nullptr);
+    encodeBuffered(true);
+    m_stream.send(nullptr);
+}
+
+} // namespace tapemill

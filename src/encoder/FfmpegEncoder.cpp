@@ -1,0 +1,164 @@
+#include "FfmpegEncoder.h"
+
+#include "EncoderSetup.h"
+#include "EncodingPipeline.h"
+#include "PartFile.h"
+#include "SessionReader.h"
+#include "platform/Error.h"
+#include "session/Mp3CodecEntry.h"
+
+namespace tapemill {
+
+namespace {
+
+// RegQueryValueExA's buffer for the codec's value.
+constexpr int kCodecValueBytes = 128;
+
+} // namespace
+
+FfmpegEncoder::FfmpegEncoder(const DriveMap& drives, const Files& files, const Registry& registry)
+    : m_drives(drives), m_files(files), m_registry(registry)
+{
+}
+
+FfmpegEncoder::~FfmpegEncoder()
+{
+    stopWorker();
+}
+
+void FfmpegEncoder::Load(const QString& sessionPath)
+{
+    requireNotRunning("load a session");
+    Job job = jobOf(sessionPath);
+    const std::lock_guard lock(m_mutex);
+    m_job = std::move(job);
+    m_state = State::Idle;
+    m_failure.clear();
+}
+
+FfmpegEncoder::Job FfmpegEncoder::jobOf(const QString& sessionPath) const
+{
+    Job job;
+    try {
+        job.profile = readEncodingProfile(m_files.readAll(sessionPath));
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("Cannot load the session %1: %2").arg(sessionPath, QString::fromUtf8(error.what())));
+    }
+    const AudioProfile& audio = job.profile.audio;
+    if (audio.formatTag == kWaveFormatMp3
+        && !m_registry.queryValue(AudioEncodeKey(), Mp3CodecValueName(), kCodecValueBytes))
+        throw Error(QStringLiteral("The session %1 asks for MPEG Layer-3 audio, which is not enabled").arg(sessionPath));
+    if (!ffmpeg::findAudioEncoder(audio.formatTag) || !ffmpeg::findVideoEncoder(job.profile.video.codec))
+        throw Error(QStringLiteral("The session %1 asks for a codec this system cannot encode").arg(sessionPath));
+    job.inputPath = nativePathOf(job.profile.inputSource, "input");
+    job.outputPath = nativePathOf(job.profile.localFileName, "output");
+    return job;
+}
+
+QString FfmpegEncoder::nativePathOf(const QString& windowsPath, const char* role) const
+{
+    const std::optional<QString> native = m_drives.toNative(windowsPath);
+    if (!native)
+        throw Error(QStringLiteral("The %1 %2 is on no known drive").arg(QLatin1String(role), windowsPath));
+    return *native;
+}
+
+void FfmpegEncoder::Start()
+{
+    requireNotRunning("start");
+    stopWorker(); // joins a worker that has finished
+    const std::lock_guard lock(m_mutex);
+    if (!m_job)
+        throw Error(QStringLiteral("No session is loaded"));
+    m_state = State::Running;
+    m_failure.clear();
+    m_runningReported = false;
+    m_worker = std::jthread([this, job = *m_job](std::stop_token stop) { run(std::move(stop), job); });
+}
+
+void FfmpegEncoder::run(std::stop_token stop, const Job& job)
+{
+    PartFile part(job.outputPath);
+    try {
+        const EncodingProfile& profile = job.profile;
+        if (!encodeFile(job.inputPath, part.path(), profile.audio, profile.video, stop)) {
+            part.discard();
+            finishRun(State::Stopped);
+            return;
+        }
+        part.commit();
+        finishRun(State::Finished);
+    } catch (const std::exception& error) {
+        part.discard();
+        // A stop interrupts whatever the encoding was doing; that is no failure.
+        if (stop.stop_requested()) {
+            finishRun(State::Stopped);
+            return;
+        }
+        finishRun(State::Failed, QStringLiteral("Encoding %1 failed: %2")
+                                     .arg(job.profile.inputSource, QString::fromUtf8(error.what())));
+    }
+}
+
+void FfmpegEncoder::finishRun(State state, const QString& failure)
+{
+    const std::lock_guard lock(m_mutex);
+    m_state = state;
+    m_failure = failure;
+}
+
+void FfmpegEncoder::stop()
+{
+    stopWorker();
+}
+
+void FfmpegEncoder::Reset()
+{
+    stopWorker();
+    const std::lock_guard lock(m_mutex);
+    m_job.reset();
+    m_state = State::Idle;
+    m_failure.clear();
+    m_runningReported = false;
+}
+
+int FfmpegEncoder::ArchiveState(int archive)
+{
+    if (archive != 1)
+        throw Error(QStringLiteral("There is no archive %1").arg(archive));
+    const std::lock_guard lock(m_mutex);
+    switch (m_state) {
+    case State::Failed:
+        throw Error(m_failure);
+    case State::Running:
+        m_runningReported = true;
+        return kRunning;
+    case State::Finished:
+    case State::Stopped:
+        if (!m_runningReported) {
+            m_runningReported = true;
+            return kRunning;
+        }
+        return kStopped;
+    case State::Idle:
+        break;
+    }
+    return kStopped;
+}
+
+void FfmpegEncoder::requireNotRunning(const char* action)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_state == State::Running)
+        throw Error(QStringLiteral("Cannot %1 while encoding").arg(QLatin1String(action)));
+}
+
+void FfmpegEncoder::stopWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    m_worker.request_stop();
+    m_worker.join();
+}
+
+} // namespace tapemill

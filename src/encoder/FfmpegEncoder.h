@@ -1,0 +1,67 @@
+#pragma once
+
+#include "EncodingProfile.h"
+#include "platform/DriveMap.h"
+#include "platform/Encoder.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace tapemill {
+
+// The encoder automation object on the FFmpeg libraries: Load reads a
+// session file, Start encodes its input into its output in a worker thread,
+// ArchiveState reports on it. The output appears under its name only once it
+// is complete.
+class FfmpegEncoder : public Encoder {
+public:
+    // The drive map turns the session's Windows paths into Linux paths, the
+    // files read the session file, the registry tells whether the MPEG
+    // Layer-3 codec may be used. All three must outlive the encoder.
+    FfmpegEncoder(const DriveMap& drives, const Files& files, const Registry& registry);
+    ~FfmpegEncoder() override;
+    FfmpegEncoder(const FfmpegEncoder&) = delete;
+    FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
+
+    void Load(const QString& sessionPath) override;
+    void Start() override;
+    void stop() override;
+    void Reset() override;
+    int ArchiveState(int archive) override;
+
+private:
+    enum class State { Idle, Running, Finished, Stopped, Failed };
+
+    // A loaded session with its paths on this system.
+    struct Job {
+        QString inputPath;
+        QString outputPath;
+        EncodingProfile profile;
+    };
+
+    Job jobOf(const QString& sessionPath) const;
+    QString nativePathOf(const QString& windowsPath, const char* role) const;
+    void run(std::stop_token stop, const Job& job);
+    void finishRun(State state, const QString& failure = {});
+    void requireNotRunning(const char* action);
+    void stopWorker();
+
+    const DriveMap& m_drives;
+    const Files& m_files;
+    const Registry& m_registry;
+
+    std::mutex m_mutex; // guards the state and the failure text
+    State m_state = State::Idle;
+    QString m_failure;
+    // Whether ArchiveState has answered "running" since Start, so that even an
+    // encoding that ends at once is seen running before it is seen stopped.
+    bool m_runningReported = false;
+
+    std::optional<Job> m_job;
+    std::jthread m_worker;
+};
+
+} // namespace tapemill

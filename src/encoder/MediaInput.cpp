@@ -1,0 +1,138 @@
+#include "MediaInput.h"
+
+#include "FfmpegError.h"
+#include "platform/Error.h"
+
+namespace tapemill {
+
+using ffmpeg::check;
+
+MediaInput::MediaInput(const QString& nativePath, std::stop_token stop)
+    : m_stop(std::move(stop)),
+      m_format(openInput(nativePath)),
+      m_video(openVideoDecoder()),
+      m_audio(openAudioDecoder())
+{
+}
+
+int MediaInput::interrupted(void* self)
+{
+    return static_cast<const MediaInput*>(self)->m_stop.stop_requested() ? 1 : 0;
+}
+
+ffmpeg::InputFormatPtr MediaInput::openInput(const QString& nativePath)
+{
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context)
+        check(AVERROR(ENOMEM), "allocate the input");
+    context->interrupt_callback = AVIOInterruptCB{&MediaInput::interrupted, this};
+    // "file:" and the whitelist keep a name such as "http:..." or a playlist
+    // inside the file from reaching anything but local files.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&context, ("file:" + nativePath).toUtf8().constData(), nullptr, &options);
+    av_dict_free(&options);
+    check(opened, "open the input");
+    ffmpeg::InputFormatPtr format(context);
+    check(avformat_find_stream_info(format.get(), nullptr), "read the input's streams");
+    return format;
+}
+
+MediaInput::Decoder MediaInput::openVideoDecoder() const
+{
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (index == AVERROR_STREAM_NOT_FOUND
+        || (index >= 0 && (m_format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)))
+        throw Error(QStringLiteral("the input has no video"));
+    check(index, "find the input's video");
+    return openDecoder(MediaKind::Video, index, codec);
+}
+
+std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
+{
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, m_video.streamIndex, &codec, 0);
+    if (index == AVERROR_STREAM_NOT_FOUND)
+        return std::nullopt;
+    check(index, "find the input's audio");
+    return openDecoder(MediaKind::Audio, index, codec);
+}
+
+MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const
+{
+    const AVStream* stream = m_format->streams[streamIndex];
+    ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context)
+        check(AVERROR(ENOMEM), "allocate a decoder");
+    check(avcodec_parameters_to_context(context.get(), stream->codecpar), "set up a decoder");
+    context->pkt_timebase = stream->time_base;
+    context->thread_count = 0; // as many as the machine has
+    check(avcodec_open2(context.get(), codec, nullptr), "open a decoder");
+    return Decoder{kind, streamIndex, std::move(context)};
+}
+
+AVRational MediaInput::timeBase(MediaKind kind) const
+{
+    const int index = kind == MediaKind::Video ? m_video.streamIndex : m_audio->streamIndex;
+    return m_format->streams[index]->time_base;
+}
+
+std::int64_t MediaInput::startTime(MediaKind kind) const
+{
+    if (m_format->start_time == AV_NOPTS_VALUE)
+        return 0;
+    return av_rescale_q(m_format->start_time, AV_TIME_BASE_Q, timeBase(kind));
+}
+
+const MediaInput::Decoder* MediaInput::decoderOf(int streamIndex) const
+{
+    if (streamIndex == m_video.streamIndex)
+        return &m_video;
+    if (m_audio && streamIndex == m_audio->streamIndex)
+        return &*m_audio;
+    return nullptr;
+}
+
+void MediaInput::decode(const FrameSink& sink)
+{
+    ffmpeg::PacketPtr packet = ffmpeg::makePacket();
+    while (!m_stop.stop_requested()) {
+        const int read = av_read_frame(m_format.get(), packet.get());
+        if (read == AVERROR_EOF)
+            break;
+        if (read == AVERROR_EXIT)
+            return; // interrupted by a stop
+        check(read, "read the input");
+        const Decoder* decoder = decoderOf(packet->stream_index);
+        const bool goOn = !decoder || decodePacket(*decoder, packet.get(), sink);
+        av_packet_unref(packet.get());
+        if (!goOn)
+            return;
+    }
+    if (m_stop.stop_requested() || !decodePacket(m_video, nullptr, sink))
+        return;
+    if (m_audio)
+        decodePacket(*m_audio, nullptr, sink);
+}
+
+bool MediaInput::decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const
+{
+    const int sent = avcodec_send_packet(decoder.context.get(), packet);
+    if (sent == AVERROR_INVALIDDATA)
+        return true;
+    check(sent, "decode the input");
+    for (;;) {
+        ffmpeg::FramePtr frame = ffmpeg::makeFrame();
+        const int received = avcodec_receive_frame(decoder.context.get(), frame.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received == AVERROR_INVALIDDATA)
+            continue;
+        check(received, "decode the input");
+        if (!sink(DecodedFrame{decoder.kind, std::move(frame)}))
+            return false;
+    }
+}
+
+} // namespace tapemill

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DecodedFrame.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+namespace tapemill {
+
+// An input file with decoders for its best video stream and, where it has
+// one, its best audio stream. Reading only uses the file protocol, whatever
+// the path looks like.
+class MediaInput {
+public:
+    // Opens the file and its decoders; throws tapemill::Error when it cannot
+    // be read or holds no video. Blocking reads give up once stop is requested.
+    MediaInput(const QString& nativePath, std::stop_token stop);
+    MediaInput(const MediaInput&) = delete;
+    MediaInput& operator=(const MediaInput&) = delete;
+
+    bool hasAudio() const { return m_audio.has_value(); }
+    AVRational timeBase(MediaKind kind) const;
+    // Where the input's timeline begins, in the stream's time base.
+    std::int64_t startTime(MediaKind kind) const;
+
+    // Reads and decodes the whole input, handing each frame to sink. Returns
+    // early when the sink answers false or a stop is requested. Damaged
+    // packets are skipped, as players do; other failures throw.
+    using FrameSink = std::function<bool(DecodedFrame)>;
+    void decode(const FrameSink& sink);
+
+private:
+    struct Decoder {
+        MediaKind kind;
+        int streamIndex;
+        ffmpeg::CodecContextPtr context;
+    };
+
+    static int interrupted(void* self);
+    ffmpeg::InputFormatPtr openInput(const QString& nativePath);
+    Decoder openVideoDecoder() const;
+    std::optional<Decoder> openAudioDecoder() const;
+    Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const;
+    const Decoder* decoderOf(int streamIndex) const;
+    bool decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const;
+
+    std::stop_token m_stop;
+    ffmpeg::InputFormatPtr m_format;
+    Decoder m_video;
+    std::optional<Decoder> m_audio;
+};
+
+} // namespace tapemill

@@ -1,0 +1,212 @@
+#include "EncoderTestbed.h"
+#include "platform/Error.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tapemill;
+using namespace tapemill::test;
+
+namespace {
+
+const QString kInput = QStringLiteral("C:\\Rec\\input.mpg");
+const QString kOutput = QStringLiteral("C:\\Rec\\input_PPC.wmv");
+constexpr int kClipSeconds = 3;
+
+struct Conversion {
+    const char* name;
+    ClipContent clip;
+    QString fourcc;
+    int formatTag;
+    int width;
+    int height;
+    QString frameRate;
+    int sampleRate;
+    // What libavformat reads back.
+    QString videoCodec;
+    QString audioCodec; // empty: no audio stream
+};
+
+class ConversionTest : public ::testing::TestWithParam<Conversion> {
+protected:
+    EncoderTestbed bed;
+};
+
+TEST_P(ConversionTest, WritesTheSessionsStreams)
+{
+    const Conversion& c = GetParam();
+    bed.enableMp3();
+    bed.placeClip(c.clip, kClipSeconds, kInput);
+    SessionSettings settings;
+    settings.fourcc = c.fourcc;
+    settings.formatTag = c.formatTag;
+    settings.width = c.width;
+    settings.height = c.height;
+    settings.frameRate = c.frameRate;
+    settings.sampleRate = c.sampleRate;
+    // The program leaves an empty placeholder under the output's name.
+    bed.fake.writeFile(kOutput, {});
+
+    const std::unique_ptr<Encoder> encoder = bed.createEncoder();
+    encoder->Load(bed.writeSession(settings));
+    encoder->Start();
+    EXPECT_EQ(encoder->ArchiveState(1), Encoder::kRunning);
+    EncoderTestbed::waitUntilStopped(*encoder);
+
+    ASSERT_GT(bed.sizeOf(kOutput), 0);
+    EXPECT_FALSE(QFile::exists(bed.partFileOf(kOutput)));
+    const ProbedFile probed = probeMedia(bed.fake.native(kOutput));
+    EXPECT_EQ(probed.format, QStringLiteral("asf"));
+    ASSERT_EQ(probed.streams.size(), c.audioCodec.isEmpty() ? 1U : 2U);
+    for (const ProbedStream& stream : probed.streams) {
+        EXPECT_NEAR(stream.seconds, kClipSeconds, 0.5) << stream.codec.toStdString();
+        if (stream.width > 0) {
+            EXPECT_EQ(stream.codec, c.videoCodec);
+            EXPECT_EQ(stream.width, c.width);
+            EXPECT_EQ(stream.height, c.height);
+        } else {
+            EXPECT_EQ(stream.codec, c.audioCodec);
+            EXPECT_EQ(stream.sampleRate, c.sampleRate);
+            EXPECT_EQ(stream.channels, 2);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, ConversionTest,
+    ::testing::Values(
+        Conversion{"Wmv2Mp3", ClipContent::VideoAndAudio, "WMV2", 85, 320, 240, "29.97", 44100, "wmv2", "mp3"},
+        Conversion{"Wmv1Wma2", ClipContent::VideoAndAudio, "WMV1", 353, 240, 176, "15", 22050, "wmv1", "wmav2"},
+        // Windows Media Video 9 cannot be encoded here: the nearest, WMV2.
+        Conversion{"Wmv3AsWmv2", ClipContent::VideoAndAudio, "WMV3", 353, 320, 240, "30000/1001", 44100, "wmv2",
+                   "wmav2"},
+        Conversion{"SilentInput", ClipContent::VideoOnly, "WMV2", 353, 320, 240, "29.97", 44100, "wmv2", ""}),
+    [](const ::testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
+
+class EncoderTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Encoder> loadedEncoder()
+    {
+        std::unique_ptr<Encoder> encoder = bed.createEncoder();
+        SessionSettings settings;
+        settings.formatTag = 353;
+        encoder->Load(bed.writeSession(settings));
+        return encoder;
+    }
+
+    // No output and no temporary file: nothing an interrupted encoding leaves.
+    void expectNoOutput()
+    {
+        EXPECT_FALSE(bed.exists(kOutput));
+        EXPECT_FALSE(QFile::exists(bed.partFileOf(kOutput)));
+    }
+
+    EncoderTestbed bed;
+};
+
+TEST_F(EncoderTest, StopEndsTheEncodingAndRemovesItsFile)
+{
+    bed.placeClip(ClipContent::VideoAndAudio, 30, kInput);
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    ASSERT_TRUE(EncoderTestbed::eventually([&] { return QFile(bed.partFileOf(kOutput)).size() > 0; }));
+    encoder->stop();
+    EncoderTestbed::waitUntilStopped(*encoder);
+    expectNoOutput();
+    encoder->Reset();
+    EXPECT_EQ(encoder->ArchiveState(1), Encoder::kStopped);
+    EXPECT_THROW(encoder->Start(), Error); // Reset forgot the session
+}
+
+TEST_F(EncoderTest, DestroyingARunningEncoderStopsIt)
+{
+    bed.placeClip(ClipContent::VideoAndAudio, 30, kInput);
+    std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    encoder.reset();
+    expectNoOutput();
+}
+
+TEST_F(EncoderTest, AStoppedSessionStartsAgain)
+{
+    bed.placeClip(ClipContent::VideoAndAudio, kClipSeconds, kInput);
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    encoder->stop();
+    EncoderTestbed::waitUntilStopped(*encoder);
+    encoder->Start();
+    EncoderTestbed::waitUntilStopped(*encoder);
+    EXPECT_GT(bed.sizeOf(kOutput), 0);
+}
+
+TEST_F(EncoderTest, LoadAndStartAreRefusedWhileEncoding)
+{
+    bed.placeClip(ClipContent::VideoAndAudio, 30, kInput);
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    EXPECT_THROW(encoder->Start(), Error);
+    EXPECT_THROW(encoder->Load(QStringLiteral("C:\\Rec\\session.wme")), Error);
+    encoder->stop();
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+struct UnusableInput {
+    const char* name;
+    std::function<void(EncoderTestbed&)> place;
+};
+
+void writeInput(EncoderTestbed& bed, const QByteArray& bytes)
+{
+    bed.fake.writeFile(kInput, bytes);
+}
+
+class UnusableInputTest : public EncoderTest, public ::testing::WithParamInterface<UnusableInput> {
+};
+
+// However the input is unusable, the encoding fails with a reason and leaves
+// nothing under the output's name.
+TEST_P(UnusableInputTest, FailsWithoutOutput)
+{
+    GetParam().place(bed);
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    QString failure;
+    try {
+        EncoderTestbed::waitUntilStopped(*encoder);
+    } catch (const Error& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    EXPECT_TRUE(failure.contains(kInput)) << failure.toStdString();
+    EXPECT_THROW(encoder->ArchiveState(1), Error); // until Reset
+    expectNoOutput();
+    encoder->Reset();
+    EXPECT_EQ(encoder->ArchiveState(1), Encoder::kStopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnusableInputTest,
+    ::testing::Values(
+        UnusableInput{"Missing", [](EncoderTestbed&) {}},
+        UnusableInput{"AudioOnly",
+                      [](EncoderTestbed& bed) { bed.placeClip(ClipContent::AudioOnly, kClipSeconds, kInput); }},
+        UnusableInput{"Empty", [](EncoderTestbed& bed) { writeInput(bed, {}); }},
+        UnusableInput{"RandomBytes", [](EncoderTestbed& bed) { writeInput(bed, randomBytes(300000)); }},
+        // cut before the first whole picture
+        UnusableInput{"Truncated",
+                      [](EncoderTestbed& bed) {
+                          EncoderTestbed source;
+                          source.placeClip(ClipContent::VideoAndAudio, kClipSeconds, kInput);
+                          writeInput(bed, source.fake.readFile(kInput).left(4096));
+                      }}),
+    [](const ::testing::TestParamInfo<UnusableInput>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "MediaSamples.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace tapemill::test {
+
+void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
+{
+    const QString duration = QString::number(seconds);
+    QStringList args{"-v", "error", "-y"};
+    if (content != ClipContent::AudioOnly)
+        args << "-f" << "lavfi" << "-i" << "testsrc2=size=720x480:rate=30000/1001:duration=" + duration;
+    if (content != ClipContent::VideoOnly)
+        args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000:duration=" + duration;
+    if (content != ClipContent::AudioOnly)
+        args << "-c:v" << "mpeg2video" << "-b:v" << "4M";
+    if (content != ClipContent::VideoOnly)
+        args << "-c:a" << "mp2" << "-b:a" << "192k" << "-ac" << "2";
+    args << "-f" << "vob" << nativePath;
+
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+}
+
+namespace {
+
+struct InputCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+} // namespace
+
+ProbedFile probeMedia(const QString& nativePath)
+{
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, nativePath.toUtf8().constData(), nullptr, nullptr) < 0)
+        throw std::runtime_error("cannot open " + nativePath.toStdString());
+    const std::unique_ptr<AVFormatContext, InputCloser> format(opened);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        throw std::runtime_error("cannot read the streams of " + nativePath.toStdString());
+
+    ProbedFile probed;
+    probed.format = QString::fromUtf8(format->iformat->name);
+    std::vector<std::int64_t> ends(format->nb_streams, 0);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        ProbedStream stream;
+        stream.codec = QString::fromUtf8(avcodec_get_name(parameters->codec_id));
+        stream.width = parameters->width;
+        stream.height = parameters->height;
+        stream.sampleRate = parameters->sample_rate;
+        stream.channels = parameters->ch_layout.nb_channels;
+        probed.streams.push_back(stream);
+    }
+    // A stream lasts from time 0 to the end of its last packet.
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format.get(), packet) >= 0) {
+        if (packet->pts != AV_NOPTS_VALUE) {
+            std::int64_t& end = ends[static_cast<std::size_t>(packet->stream_index)];
+            end = std::max(end, packet->pts + packet->duration);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        probed.streams[i].seconds = static_cast<double>(ends[i]) * av_q2d(format->streams[i]->time_base);
+    return probed;
+}
+
+} // namespace tapemill::test
