@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace tapemill {
+
+// What the status display changes: the main window's caption and icon, the
+// tray icon and the window's visibility. The window and the console each
+// provide one.
+class TrayHost {
+public:
+    virtual ~TrayHost() = default;
+    virtual void setCaption(const QString& caption) = 0;
+    // Makes the status icon the window's icon and repaints the window.
+    virtual void setWindowIcon(int iconId) = 0;
+    virtual void trayAdd(int iconId, const QString& tip) = 0;
+    virtual void trayModify(int iconId, const QString& tip) = 0;
+    virtual void trayDelete() = 0;
+    virtual void hideWindow() = 0;
+};
+
+} // namespace tapemill
