@@ -1,6 +1,7 @@
 #include "StartTimeDialog.h"
 
 #include "DigitKeyFilter.h"
+#include "settings/NamedWidget.h"
 #include "ui/Catalogue.h"
 
 #include <QGroupBox>
@@ -38,14 +39,6 @@ constexpr qint16 kRunNowMark = 99;
 
 const QString kSameWaitKind = QStringLiteral("1");
 const QString kSameTimeKind = QStringLiteral("0");
-
-template <typename Widget>
-Widget* named(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString twoDigits(int number)
 {

@@ -3,6 +3,7 @@
 #include "DiscardTyping.h"
 #include "DriveList.h"
 #include "ExpectedSize.h"
+#include "NamedWidget.h"
 #include "Validation.h"
 #include "ui/Catalogue.h"
 #include "ui/EditionFont.h"
@@ -34,14 +35,6 @@ const QColor kRequiredColour(255, 255, 0);
 
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
-
-template <typename Widget>
-Widget* named(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* underlinedLabel(QWidget* parent, const char* name, qreal points)
 {
