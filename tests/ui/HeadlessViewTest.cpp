@@ -1,0 +1,76 @@
+#include "FakeClock.h"
+#include "FakeServices.h"
+#include "MainViewFakes.h"
+#include "app/HeadlessView.h"
+#include "app/MainState.h"
+#include "ui/Catalogue.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace tapemill;
+using namespace tapemill::test;
+
+namespace {
+
+class HeadlessViewTest : public ::testing::Test {
+protected:
+    MainState state;
+    FakePower power;
+    FakeClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7))};
+    std::ostringstream out;
+    RecordedExit exit;
+    HeadlessView view{state, power, clock, out, exit.recorder()};
+
+    void startInTray()
+    {
+        view.SetMainCaptions();
+        state.bInTray = true;
+        view.AddTrayIcon();
+    }
+};
+
+} // namespace
+
+TEST_F(HeadlessViewTest, PrintsEachNewStatusOnOneLine)
+{
+    startInTray();
+    view.ShowStatus(QStringLiteral("Target folder is D:\\."), icon::kIdle);
+    view.ShowStatus(QStringLiteral("Target folder is D:\\."), icon::kBusy);
+    clock.advanceMs(2000);
+    view.ShowStatus(QStringLiteral("Converting\r\nnews.mpg"), icon::kBusy);
+    state.bStopped = true;
+    view.ShowStatus(QStringLiteral("Stopped"), icon::kIdle);
+    view.ShowStatus(QStringLiteral("Copying"), icon::kTransfer);
+    EXPECT_EQ(out.str(), "09:05:07 idle Target folder is D:\\.\n"
+                         "09:05:09 busy Converting / news.mpg\n"
+                         "09:05:09 stopped Stopped\n"
+                         "09:05:09 transfer Copying\n");
+}
+
+TEST_F(HeadlessViewTest, PrintsNothingOutOfTheTray)
+{
+    view.SetMainCaptions();
+    view.ShowStatus(QStringLiteral("Converting"), icon::kBusy);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(HeadlessViewTest, KeepsTheStandbyOptionsCheckMark)
+{
+    EXPECT_TRUE(view.isMenuChecked(MenuEntry::Power));
+    view.setMenuChecked(MenuEntry::Power, false);
+    EXPECT_FALSE(view.isMenuChecked(MenuEntry::Power));
+}
+
+TEST_F(HeadlessViewTest, EndingReleasesTheSleepLockAndExits)
+{
+    startInTray();
+    view.HookWindow();
+    view.setTimerInterval(2000);
+    EXPECT_EQ(view.timerInterval(), 2000);
+    view.endProgram(2);
+    EXPECT_EQ(exit.code, 2);
+    EXPECT_FALSE(power.sleepInhibited());
+    EXPECT_FALSE(state.bInTray);
+    EXPECT_EQ(view.timerInterval(), 0);
+}
