@@ -8,6 +8,11 @@ FakeEncoder::FakeEncoder(EncoderScript& script, QStringList& calls) : m_script(s
 {
 }
 
+FakeEncoder::~FakeEncoder()
+{
+    m_calls.append(QStringLiteral("Release"));
+}
+
 void FakeEncoder::Load(const QString& sessionPath)
 {
     m_calls.append(QStringLiteral("Load ") + sessionPath);
@@ -26,7 +31,7 @@ void FakeEncoder::Start()
 void FakeEncoder::stop()
 {
     m_calls.append(QStringLiteral("stop"));
-    m_stopped = true;
+    m_stopped = !m_script.ignoreStop;
 }
 
 void FakeEncoder::Reset()

@@ -17,6 +17,8 @@ struct EncoderScript {
     int runningPolls = 3;
     // ArchiveState throws once it has answered 1 this many times (-1: never).
     int failAfterPolls = -1;
+    // stop() is acknowledged but the encoder goes on running.
+    bool ignoreStop = false;
     // Called when the encoding finishes by itself (not after stop).
     std::function<void()> onFinished;
     // Called on every ArchiveState read while running, for tests that act mid-encode.
@@ -26,6 +28,7 @@ struct EncoderScript {
 class FakeEncoder : public Encoder {
 public:
     FakeEncoder(EncoderScript& script, QStringList& calls);
+    ~FakeEncoder() override;
 
     void Load(const QString& sessionPath) override;
     void Start() override;
@@ -46,7 +49,7 @@ public:
     std::unique_ptr<Encoder> CreateObject(const QString& progId) override;
 
     EncoderScript script;
-    QStringList calls; // "Create", "Load <path>", "Start", "stop", "Reset", "Release"
+    QStringList calls; // "Create <progid>", "Load <path>", "Start", "stop", "Reset", "Release"
 };
 
 } // namespace tapemill::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/ProgramContext.h"
+#include "app/SettingsLoader.h"
+
+namespace tapemill {
+
+// The base address of the product web site in the edition's language; page
+// names are appended to it directly.
+QString GetSiteBase();
+
+// The commands of the menu and the settings button that no other part owns,
+// and the ways the user ends the program.
+class MenuCommands {
+public:
+    MenuCommands(ProgramContext& context, SettingsLoader& loader);
+
+    void SettingsButton();
+    void SettingsCommand();
+    void TogglePower();
+    void OpenFolder();
+    void OpenHomePage();
+    void OpenReportPage();
+    void Exit();
+    void CloseRequested();
+
+private:
+    ProgramContext& m_context;
+    MainState& m_state;
+    SettingsLoader& m_loader;
+};
+
+} // namespace tapemill

@@ -1,0 +1,260 @@
+#include "PollingCycle.h"
+
+#include "app/FileProbes.h"
+#include "app/OutputNaming.h"
+#include "app/ProgramEnd.h"
+#include "app/RecorderDialog.h"
+#include "app/RecordingWatch.h"
+#include "platform/WinPath.h"
+#include "ui/Catalogue.h"
+
+#include <QDebug>
+
+namespace tapemill {
+
+namespace {
+
+constexpr int kMsgAllConverted = 201;
+constexpr int kMsgRecording = 202;
+constexpr int kMsgCountdown = 205;
+constexpr int kMsgWaitingForStart = 208;
+constexpr int kMsgNothingToConvert = 209;
+constexpr int kMsgTargetFolder = 210;
+
+} // namespace
+
+PollingCycle::PollingCycle(ProgramContext& context, ConversionJob& job)
+    : m_context(context), m_state(context.state), m_job(job)
+{
+}
+
+void PollingCycle::Timer()
+{
+    MainWindowView& view = m_context.view;
+    if (view.takeTaskbarCreated())
+        view.AddTrayIcon();
+    if (m_state.bStopped) {
+        endTick();
+        return;
+    }
+    DismissRecorderDialog(m_context.platform.windows);
+    if (m_state.bInCycle)
+        return;
+    m_state.bInCycle = true;
+
+    try {
+        int statusMessage = 0;
+        if (!waitForStart(statusMessage))
+            return;
+        if (statusMessage != 0)
+            showTargetFolder(statusMessage);
+        QStringList listedNames;
+        QStringList conversionList;
+        if (!scan(listedNames) || !collectUnconverted(listedNames, conversionList) || !convertAll(conversionList))
+            return;
+        if (isRunOnce())
+            endRunOnce();
+        if (!countDownToStandby())
+            return;
+        endTick();
+    } catch (const std::exception& error) {
+        // Nothing in a tick is meant to fail; should it, the next tick starts afresh.
+        qWarning() << "polling cycle:" << error.what();
+        endTick();
+    }
+}
+
+// Run-once mode waits for its start time, run-always mode for recordings in
+// progress. Gives the status message of the scan, or 0 for none.
+bool PollingCycle::waitForStart(int& statusMessage)
+{
+    MainWindowView& view = m_context.view;
+    if (isRunOnce()) {
+        const QTime now = m_context.platform.clock.now().time();
+        const bool startTime = (now.hour() == m_state.StartHH && now.minute() == m_state.StartMM)
+            || m_state.MinutesLeft == 0;
+        if (startTime && !m_state.bStartTimeReached) {
+            m_state.bStartTimeReached = true;
+            statusMessage = kMsgTargetFolder;
+            return true;
+        }
+        view.HookWindow();
+        if (m_state.bStartTimeReached) {
+            statusMessage = 0;
+            return true;
+        }
+        view.ShowStatus(GetRcText(kMsgWaitingForStart, {QString::number(m_state.StartHH),
+                                                          QStringLiteral("%1").arg(m_state.StartMM, 2, 10, QChar(u'0'))}),
+                        icon::kIdle);
+        view.repaint();
+        m_state.bInCycle = false;
+        return false;
+    }
+
+    QString sRecordingFile;
+    if (!CheckRecordingFinished(m_context, sRecordingFile)) {
+        view.HookWindow();
+        const QString text = GetRcText(kMsgRecording, {sRecordingFile});
+        view.setStatusBoxText(text);
+        view.ShowStatus(text, icon::kBusy);
+        view.repaint();
+        m_state.bInCycle = false;
+        return false;
+    }
+    statusMessage = kMsgAllConverted;
+    return true;
+}
+
+void PollingCycle::showTargetFolder(int message)
+{
+    const QString text = GetRcText(message, {FixDriveRoot(m_state.sTargetFolder), m_state.sFileExt});
+    m_context.view.setStatusBoxText(text);
+    m_context.view.ShowStatus(text, icon::kIdle);
+}
+
+// The whole listing is taken before any file is probed or converted.
+bool PollingCycle::scan(QStringList& listedNames)
+{
+    for (const QString& name : m_context.platform.files.list(MovieFilePattern(m_state), ListFilter::Files)) {
+        if (m_state.bStopped) {
+            endTick();
+            return false;
+        }
+        if (!IsOutputOfWmvSource(name))
+            listedNames.append(name);
+    }
+    return true;
+}
+
+bool PollingCycle::collectUnconverted(const QStringList& listedNames, QStringList& conversionList)
+{
+    const Files& files = m_context.platform.files;
+    for (const QString& name : listedNames) {
+        if (m_state.bStopped) {
+            endTick();
+            return false;
+        }
+        const QString output = GetWMVFileName(name, m_state.sExtIndex);
+        if (!files.fileExists(winpath::join(m_state.sTargetFolder, output)))
+            conversionList.append(winpath::join(m_state.sTargetFolder, name));
+    }
+    return true;
+}
+
+bool PollingCycle::convertAll(const QStringList& conversionList)
+{
+    for (const QString& path : conversionList) {
+        m_context.view.HookWindow();
+        if (m_state.bStopped) {
+            endTick();
+            return false;
+        }
+        m_state.sCurrentFile = path;
+        // A file that is not free yet is tried again by a later tick.
+        if (IsFileFree(m_context.platform.files, m_state.sCurrentFile)) {
+            m_job.ConvertFile();
+            m_state.bStandbyArmed = true;
+            m_state.nStandbyTicks = 0;
+            m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
+        }
+    }
+    return true;
+}
+
+void PollingCycle::endRunOnce()
+{
+    if (m_state.MinutesLeft != 0) {
+        // Arming here starts a countdown that must be able to end in stand-by,
+        // so it gets its limit as after a conversion.
+        if (!m_state.bStandbyArmed)
+            m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
+        m_state.bStandbyArmed = true;
+    } else if (!m_state.bStandbyArmed) {
+        m_context.platform.messageBoxes.show(GetRcString(kMsgNothingToConvert), GetRcString(msg::kTitle),
+                                             MessageIcon::Information, MessageButtons::Ok);
+        EndProgram(m_context.view, exitcode::kNormal);
+    }
+}
+
+bool PollingCycle::countDownToStandby()
+{
+    MainWindowView& view = m_context.view;
+    if (!view.isMenuChecked(MenuEntry::Power)) {
+        m_state.bStandbyArmed = false;
+        m_state.nStandbyTicks = 0;
+        if (isRunOnce())
+            EndProgram(view, exitcode::kNormal);
+        return true;
+    }
+    if (!m_state.bStandbyArmed)
+        return true;
+    ++m_state.nStandbyTicks;
+    if (m_state.nStandbyTicks <= kStandbyTicks) {
+        view.ShowStatus(GetRcText(kMsgCountdown, {QString::number(120 - 2 * m_state.nStandbyTicks)}), icon::kIdle);
+        return true;
+    }
+    m_state.nStandbyTicks = 0;
+    m_state.bStandbyArmed = false;
+    view.ShowStatus(GetRcString(msg::kTitle), icon::kIdle);
+    if (m_state.bStopped) {
+        endTick();
+        return false;
+    }
+    // The program's own request must not be refused by its own hook.
+    view.UnhookWindow();
+    m_context.platform.events.processPending();
+    const QDateTime now = m_context.platform.clock.now();
+    if (m_state.dtStandbyLimit && now < *m_state.dtStandbyLimit) {
+        EnterStandby();
+        if (isRunOnce())
+            EndProgram(view, exitcode::kNormal);
+    }
+    return true;
+}
+
+// Asks the system for stand-by (not hibernation), letting other programs
+// refuse; the answer is not looked at.
+void PollingCycle::EnterStandby()
+{
+    m_context.platform.power.requestSuspend();
+}
+
+void PollingCycle::endTick()
+{
+    m_context.view.UnhookWindow();
+    m_state.bInCycle = false;
+}
+
+bool PollingCycle::isRunOnce() const
+{
+    return m_state.sRunMode != QLatin1String("0");
+}
+
+void PollingCycle::StopCommand()
+{
+    MainWindowView& view = m_context.view;
+    m_state.bStopped = true;
+    view.ShowStatus(GetRcString(117), icon::kStopped);
+    view.setMenuEnabled(MenuEntry::Start, true);
+    view.setMenuEnabled(MenuEntry::Settings, true);
+    view.setMenuEnabled(MenuEntry::Stop, false);
+    view.setMenuCaption(MenuEntry::Start, GetRcString(116));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(117));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(118));
+    m_context.platform.events.processPending();
+    view.UnhookWindow();
+}
+
+void PollingCycle::StartCommand()
+{
+    MainWindowView& view = m_context.view;
+    m_state.bStopped = false;
+    view.setMenuEnabled(MenuEntry::Start, false);
+    view.setMenuEnabled(MenuEntry::Settings, false);
+    view.setMenuEnabled(MenuEntry::Stop, true);
+    view.setMenuCaption(MenuEntry::Start, GetRcString(114));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(115));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(102));
+}
+
+} // namespace tapemill

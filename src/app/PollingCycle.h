@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/ConversionJob.h"
+#include "app/ProgramContext.h"
+
+#include <QStringList>
+
+namespace tapemill {
+
+// The tick of Timer1: waits for recordings or the scheduled start, lists the
+// movie files without output, converts them one by one, and counts down to
+// stand-by. Also the Start and Stop commands.
+class PollingCycle {
+public:
+    static constexpr int kStandbyTicks = 60;
+    static constexpr int kStandbyLimitSeconds = 150;
+
+    PollingCycle(ProgramContext& context, ConversionJob& job);
+
+    void Timer();
+    void StopCommand();
+    void StartCommand();
+
+private:
+    // Each returns false when the tick has ended.
+    bool waitForStart(int& statusMessage);
+    bool scan(QStringList& listedNames);
+    bool collectUnconverted(const QStringList& listedNames, QStringList& conversionList);
+    bool convertAll(const QStringList& conversionList);
+    void endRunOnce();
+    bool countDownToStandby();
+    void EnterStandby();
+
+    void showTargetFolder(int message);
+    void endTick();
+    bool isRunOnce() const;
+
+    ProgramContext& m_context;
+    MainState& m_state;
+    ConversionJob& m_job;
+};
+
+} // namespace tapemill

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/ProgramContext.h"
+
+namespace tapemill {
+
+// Loads the settings into the main-window state, with the settings dialog
+// until they pass validation, and shows the start-time dialog in run-once
+// mode. Timer1 does not tick meanwhile.
+class SettingsLoader {
+public:
+    static constexpr int kTimerIntervalMs = 2000;
+
+    explicit SettingsLoader(ProgramContext& context);
+
+    void LoadSettings();
+    // Shows the settings dialog with the title; ends the program when the
+    // user leaves it through its exit button. Does not restart Timer1. The
+    // validation message is for a console, which cannot show the dialog.
+    void ShowSettings(const QString& title, const QString& validationMessage = QString());
+
+private:
+    void readSettings();
+    QString validationMessage() const;
+    void deriveFileExtension();
+    void askStartTime();
+
+    ProgramContext& m_context;
+    MainState& m_state;
+};
+
+} // namespace tapemill

@@ -1,0 +1,74 @@
+#include "FakeMainWindow.h"
+
+#include "ui/Catalogue.h"
+
+namespace tapemill::test {
+
+FakeMainWindow::FakeMainWindow(Power& power) : power(power)
+{
+    // The menu as the window is designed.
+    menuEnabled = {{MenuEntry::Settings, false}, {MenuEntry::Power, true},     {MenuEntry::Stop, true},
+                   {MenuEntry::Start, false},    {MenuEntry::OpenFolder, true}, {MenuEntry::OpenUrl, true},
+                   {MenuEntry::BugReport, true}, {MenuEntry::Exit, true}};
+    menuChecked[MenuEntry::Power] = true;
+}
+
+void FakeMainWindow::AddTrayIcon()
+{
+    ++trayAdds;
+    inTray = true;
+}
+
+void FakeMainWindow::RemoveTrayIcon()
+{
+    inTray = false;
+}
+
+void FakeMainWindow::HookWindow()
+{
+    hooked = true;
+    power.inhibitSleep();
+}
+
+void FakeMainWindow::UnhookWindow()
+{
+    hooked = false;
+    power.releaseSleep();
+}
+
+bool FakeMainWindow::takeTaskbarCreated()
+{
+    return std::exchange(taskbarCreated, false);
+}
+
+void FakeMainWindow::SetMainCaptions()
+{
+    captionsSet = true;
+    menuCaption = {{MenuEntry::Settings, GetRcString(102)}, {MenuEntry::Exit, GetRcString(106)},
+                   {MenuEntry::Power, GetRcString(107)},    {MenuEntry::BugReport, GetRcString(109)},
+                   {MenuEntry::OpenUrl, GetRcString(113)},  {MenuEntry::Start, GetRcString(114)},
+                   {MenuEntry::Stop, GetRcString(115)},     {MenuEntry::OpenFolder, GetRcString(119)}};
+}
+
+QStringList FakeMainWindow::statusTexts() const
+{
+    QStringList texts;
+    for (const ShownStatus& status : statuses)
+        texts.append(status.text);
+    return texts;
+}
+
+bool FakeDialogs::runSettingsDialog(const QString& title, const QString& validationMessage)
+{
+    settingsTitles.append(title);
+    validationMessages.append(validationMessage);
+    return onSettingsDialog ? onSettingsDialog() : true;
+}
+
+StartTimeChoice FakeDialogs::runStartTimeDialog()
+{
+    ++startTimeDialogs;
+    return startTime;
+}
+
+} // namespace tapemill::test
