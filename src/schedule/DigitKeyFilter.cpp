@@ -37,6 +37,8 @@ bool passes(const QKeyEvent& key)
 
 DigitKeyFilter::DigitKeyFilter(QLineEdit* field) : QObject(field)
 {
+    // Text composed by an input method arrives without key presses.
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->installEventFilter(this);
 }
 

@@ -1,6 +1,7 @@
 #include "DiscardTyping.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 namespace tapemill {
@@ -34,6 +35,8 @@ DiscardTyping::DiscardTyping(QLineEdit* field) : QObject(field)
 {
     field->setContextMenuPolicy(Qt::NoContextMenu);
     field->setAcceptDrops(false);
+    // Text composed by an input method arrives without key presses.
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->installEventFilter(this);
 }
 
@@ -44,6 +47,10 @@ bool DiscardTyping::eventFilter(QObject* watched, QEvent* event)
         if (!passesThrough(key) && editsText(key))
             return true;
     }
+    // The middle button pastes the X11 selection.
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<const QMouseEvent&>(*event).button() == Qt::MiddleButton)
+        return true;
     return QObject::eventFilter(watched, event);
 }
 
