@@ -44,7 +44,7 @@ bool isDamaged(const AVFrame& picture)
 bool encodeFile(const QString& inputPath, const QString& outputPath, const AudioProfile& audio,
                 const VideoProfile& video, std::stop_token stop)
 {
-    MediaInput input(inputPath, stop);
+    MediaInput input(inputPath, video.width, video.height, stop);
     AsfWriter writer(outputPath);
     VideoOutput videoOutput(video, writer, input.timeBase(MediaKind::Video), input.startTime(MediaKind::Video));
     std::optional<AudioOutput> audioOutput;

@@ -7,10 +7,10 @@ namespace tapemill {
 
 using ffmpeg::check;
 
-MediaInput::MediaInput(const QString& nativePath, std::stop_token stop)
+MediaInput::MediaInput(const QString& nativePath, int outputWidth, int outputHeight, std::stop_token stop)
     : m_stop(std::move(stop)),
       m_format(openInput(nativePath)),
-      m_video(openVideoDecoder()),
+      m_video(openVideoDecoder(outputWidth, outputHeight)),
       m_audio(openAudioDecoder())
 {
 }
@@ -38,7 +38,22 @@ ffmpeg::InputFormatPtr MediaInput::openInput(const QString& nativePath)
     return format;
 }
 
-MediaInput::Decoder MediaInput::openVideoDecoder() const
+namespace {
+
+// How many times the decoder may halve the picture while it still covers
+// the output.
+int lowresFor(const AVCodec& codec, const AVCodecParameters& source, int outputWidth, int outputHeight)
+{
+    int level = 0;
+    while (level < codec.max_lowres && (source.width >> (level + 1)) >= outputWidth
+           && (source.height >> (level + 1)) >= outputHeight)
+        ++level;
+    return level;
+}
+
+} // namespace
+
+MediaInput::Decoder MediaInput::openVideoDecoder(int outputWidth, int outputHeight) const
 {
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -46,7 +61,8 @@ MediaInput::Decoder MediaInput::openVideoDecoder() const
         || (index >= 0 && (m_format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)))
         throw Error(QStringLiteral("the input has no video"));
     check(index, "find the input's video");
-    return openDecoder(MediaKind::Video, index, codec);
+    return openDecoder(MediaKind::Video, index, codec,
+                       lowresFor(*codec, *m_format->streams[index]->codecpar, outputWidth, outputHeight));
 }
 
 std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
@@ -59,7 +75,7 @@ std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
     return openDecoder(MediaKind::Audio, index, codec);
 }
 
-MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const
+MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec, int lowres) const
 {
     const AVStream* stream = m_format->streams[streamIndex];
     ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -68,6 +84,7 @@ MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, con
     check(avcodec_parameters_to_context(context.get(), stream->codecpar), "set up a decoder");
     context->pkt_timebase = stream->time_base;
     context->thread_count = 0; // as many as the machine has
+    context->lowres = lowres;
     check(avcodec_open2(context.get(), codec, nullptr), "open a decoder");
     return Decoder{kind, streamIndex, std::move(context)};
 }

@@ -16,7 +16,10 @@ class MediaInput {
 public:
     // Opens the file and its decoders; throws tapemill::Error when it cannot
     // be read or holds no video. Blocking reads give up once stop is requested.
-    MediaInput(const QString& nativePath, std::stop_token stop);
+    // Pictures are decoded at no less than the output's size, but where the
+    // decoder can, at a fraction of the source's (half, a quarter ...) when
+    // that still covers the output: finer detail would be scaled away.
+    MediaInput(const QString& nativePath, int outputWidth, int outputHeight, std::stop_token stop);
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
 
@@ -40,9 +43,9 @@ private:
 
     static int interrupted(void* self);
     ffmpeg::InputFormatPtr openInput(const QString& nativePath);
-    Decoder openVideoDecoder() const;
+    Decoder openVideoDecoder(int outputWidth, int outputHeight) const;
     std::optional<Decoder> openAudioDecoder() const;
-    Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const;
+    Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec, int lowres = 0) const;
     const Decoder* decoderOf(int streamIndex) const;
     bool decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const;
 
