@@ -1,7 +1,93 @@
+#include "app/CommandLine.h"
+#include "app/ConsoleDialogs.h"
+#include "app/HeadlessView.h"
+#include "app/MainController.h"
+#include "app/ProgramEnd.h"
+#include "app/QtMainWindow.h"
+#include "app/RealPlatform.h"
+#include "app/WindowDialogs.h"
+#include "platform/TerminationSignals.h"
+#include "ui/Catalogue.h"
+
 #include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+
+#include <iostream>
+
+using namespace tapemill;
+
+namespace {
+
+// Qt picks a platform plugin of its own when QT_QPA_PLATFORM names one;
+// otherwise windows need an X11 or Wayland display.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Start-up is the main window's Load event: it runs inside the event loop,
+// so that a first conversion can let window messages run. On a console,
+// SIGTERM and SIGINT act as the Exit command.
+int runProgram(QCoreApplication& app, Platform& platform, MainState& state, SettingsStore& settings,
+               MainWindowView& view, ProgramDialogs& dialogs, bool exitOnSignals)
+{
+    ProgramContext context{platform, state, settings, view, dialogs};
+    MainController controller(context);
+    view.setCommands(&controller);
+    std::unique_ptr<TerminationSignals> exitOnSignal;
+    if (exitOnSignals)
+        exitOnSignal = std::make_unique<TerminationSignals>([&controller] { controller.onMenu(MenuEntry::Exit); });
+    QTimer::singleShot(0, &app, [&controller] { controller.Load(); });
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
+    if (!line.error.isEmpty()) {
+        std::cerr << "tapemill: " << line.error.toStdString() << "\n\n" << UsageText().toStdString();
+        return exitcode::kNeedsAnswer;
+    }
+    if (line.help) {
+        std::cout << UsageText().toStdString();
+        return exitcode::kNormal;
+    }
+    if (line.version) {
+        std::cout << GetRcString(msg::kTitle).toStdString() << '\n';
+        return exitcode::kNormal;
+    }
+
+    const bool windowed = !line.headless && hasDisplay();
+    std::unique_ptr<QCoreApplication> app = windowed ? std::make_unique<QApplication>(argc, argv)
+                                                     : std::make_unique<QCoreApplication>(argc, argv);
+    RealPlatform realPlatform(windowed);
+    Platform platform = realPlatform.platform();
+    if (platform.programFolder.isEmpty()) {
+        std::cerr << "tapemill: the program's folder lies on no drive of dosdevices/\n";
+        return exitcode::kFailure;
+    }
+    MainState state;
+    SettingsStore settings(platform.files, platform.programFolder);
+
+    if (windowed) {
+        QtMainWindow window(state, platform.power);
+        window.watchTrayHost(QDBusConnection::sessionBus());
+        WindowDialogs dialogs(platform, settings, &window);
+        return runProgram(*app, platform, state, settings, window, dialogs, false);
+    }
+    HeadlessView view(state, platform.power, platform.clock, std::cout);
+    ConsoleDialogs dialogs(view, settings, platform.drives, line.startTime, std::cerr);
+    return runProgram(*app, platform, state, settings, view, dialogs, true);
 }

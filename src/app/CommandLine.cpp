@@ -1,0 +1,78 @@
+#include "CommandLine.h"
+
+#include <QRegularExpression>
+
+namespace tapemill {
+
+namespace {
+
+// "HH:MM" as the start-time dialog would take it: today or tomorrow at that
+// minute. The waiting time is only known once the clock is read, so any
+// non-zero value stands for "wait for the minute".
+std::optional<StartTimeChoice> parseStartTime(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([01]?\\d|2[0-3]):([0-5]\\d)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    StartTimeChoice choice;
+    choice.kind = StartTimeChoice::Kind::Run;
+    choice.StartHH = static_cast<qint16>(match.captured(1).toInt());
+    choice.StartMM = static_cast<qint16>(match.captured(2).toInt());
+    choice.MinutesLeft = 1;
+    return choice;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--headless")) {
+            line.headless = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            line.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            line.version = true;
+        } else if (argument == QLatin1String("--run-now")) {
+            line.startTime = StartTimeChoice{StartTimeChoice::Kind::RunNow, 99, 99, 0};
+        } else if (argument == QLatin1String("--start")) {
+            line.startTime = i + 1 < arguments.size() ? parseStartTime(arguments[++i]) : std::nullopt;
+            if (!line.startTime)
+                line.error = QStringLiteral("--start needs a time HH:MM (00:00 to 23:59)");
+        } else {
+            line.error = QStringLiteral("unknown option %1").arg(argument);
+        }
+        if (!line.error.isEmpty())
+            break;
+    }
+    return line;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: tapemill [--headless] [--start HH:MM | --run-now]\n"
+        "\n"
+        "Watches the target folder of its settings and converts every new movie\n"
+        "file into a WMV file with the session file of its settings.\n"
+        "\n"
+        "  --headless      run without windows even when a display is there:\n"
+        "                  each status is printed on standard output, message\n"
+        "                  boxes on standard error with their safe answer;\n"
+        "                  SIGTERM and SIGINT end the program like Exit.\n"
+        "                  Without a display this mode is chosen by itself.\n"
+        "  --start HH:MM   in run-once mode without windows: start at that time\n"
+        "  --run-now       in run-once mode without windows: start at once\n"
+        "  --help          show this text\n"
+        "  --version       show the program's version\n"
+        "\n"
+        "The program's folder (settings, session files, drive letters in\n"
+        "dosdevices/) is the executable's folder, or the folder named by\n"
+        "TAPEMILL_HOME. Exit status: 0 normal end, 1 encoder missing or target\n"
+        "drive full, 2 a console run that needs settings or a start time.\n");
+}
+
+} // namespace tapemill

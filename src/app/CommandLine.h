@@ -1,0 +1,27 @@
+#pragma once
+
+#include "schedule/StartTimeChoice.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace tapemill {
+
+// What the program is asked to do by its command line.
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    // The start-time dialog's answer for a run without a display.
+    std::optional<StartTimeChoice> startTime;
+    // Set when the command line cannot be used; says why.
+    QString error;
+};
+
+// The arguments without the program's name.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString UsageText();
+
+} // namespace tapemill

@@ -1,0 +1,32 @@
+#include "ConsoleDialogs.h"
+
+#include "app/ProgramEnd.h"
+
+namespace tapemill {
+
+ConsoleDialogs::ConsoleDialogs(MainWindowView& view, const SettingsStore& settings, const DriveMap& drives,
+                               std::optional<StartTimeChoice> startTime, std::ostream& err)
+    : m_view(view), m_settings(settings), m_drives(drives), m_startTime(startTime), m_err(err)
+{
+}
+
+bool ConsoleDialogs::runSettingsDialog(const QString&, const QString& validationMessage)
+{
+    const QString reason = validationMessage.isEmpty() ? QStringLiteral("there are no settings yet")
+                                                       : validationMessage.trimmed();
+    const QString file = m_settings.settingsFilePath();
+    m_err << "tapemill: the settings cannot be used: " << reason.toStdString() << '\n'
+          << "tapemill: run the program with a display to set them, or edit "
+          << m_drives.toNative(file).value_or(file).toStdString() << '\n';
+    EndProgram(m_view, exitcode::kNeedsAnswer);
+}
+
+StartTimeChoice ConsoleDialogs::runStartTimeDialog()
+{
+    if (m_startTime)
+        return *m_startTime;
+    m_err << "tapemill: the run-once mode needs a start time: give --start HH:MM or --run-now\n";
+    EndProgram(m_view, exitcode::kNeedsAnswer);
+}
+
+} // namespace tapemill

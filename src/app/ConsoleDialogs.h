@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/MainWindowView.h"
+#include "app/ProgramDialogs.h"
+#include "platform/DriveMap.h"
+#include "settings/SettingsStore.h"
+
+#include <optional>
+#include <ostream>
+
+namespace tapemill {
+
+// The start-up dialogs on a console, which cannot show them: the settings
+// dialog says what is wrong and ends the program, the start-time dialog
+// takes its answer from the command line or ends the program.
+class ConsoleDialogs : public ProgramDialogs {
+public:
+    ConsoleDialogs(MainWindowView& view, const SettingsStore& settings, const DriveMap& drives,
+                   std::optional<StartTimeChoice> startTime, std::ostream& err);
+
+    bool runSettingsDialog(const QString& title, const QString& validationMessage) override;
+    StartTimeChoice runStartTimeDialog() override;
+
+private:
+    MainWindowView& m_view;
+    const SettingsStore& m_settings;
+    const DriveMap& m_drives;
+    std::optional<StartTimeChoice> m_startTime;
+    std::ostream& m_err;
+};
+
+} // namespace tapemill

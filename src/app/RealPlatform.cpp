@@ -1,0 +1,38 @@
+#include "RealPlatform.h"
+
+#include "platform/ConsoleMessageBoxes.h"
+#include "platform/NullWindowSystem.h"
+#include "platform/ProgramFolder.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/X11WindowSystem.h"
+#include "platform/WinPath.h"
+
+#include <iostream>
+
+namespace tapemill {
+
+RealPlatform::RealPlatform(bool windowed)
+    : m_programFolderNative(programFolderNative()),
+      m_drives(m_programFolderNative),
+      m_files(m_drives),
+      m_registry(m_files, winpath::join(m_drives.toWindows(m_programFolderNative), FileRegistry::fileName())),
+      m_encoders(m_drives, m_files, m_registry),
+      m_instanceLock(m_programFolderNative)
+{
+    if (windowed) {
+        m_messageBoxes = std::make_unique<QtMessageBoxes>();
+        m_windows = openWindowSystem();
+    } else {
+        m_messageBoxes = std::make_unique<ConsoleMessageBoxes>(std::cerr);
+        m_windows = std::make_unique<NullWindowSystem>();
+    }
+}
+
+Platform RealPlatform::platform()
+{
+    return Platform{m_clock,    m_events, m_drives,  m_files,        *m_messageBoxes,
+                    m_registry, m_encoders, m_power, m_desktop, *m_windows,
+                    m_instanceLock, m_drives.toWindows(m_programFolderNative)};
+}
+
+} // namespace tapemill

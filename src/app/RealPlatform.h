@@ -1,0 +1,42 @@
+#pragma once
+
+#include "encoder/FfmpegEncoderFactory.h"
+#include "platform/FileRegistry.h"
+#include "platform/LinuxDriveMap.h"
+#include "platform/LockFileInstanceLock.h"
+#include "platform/LogindPower.h"
+#include "platform/Platform.h"
+#include "platform/PosixFiles.h"
+#include "platform/QtDesktop.h"
+#include "platform/QtEventPump.h"
+#include "platform/SystemClock.h"
+
+#include <memory>
+
+namespace tapemill {
+
+// The Linux platform the program runs on. With windows, message boxes are
+// dialogs and other programs' windows are those of the X display; without,
+// message boxes go to standard error and no window is ever found.
+class RealPlatform {
+public:
+    explicit RealPlatform(bool windowed);
+
+    Platform platform();
+
+private:
+    QString m_programFolderNative;
+    SystemClock m_clock;
+    QtEventPump m_events;
+    LinuxDriveMap m_drives;
+    PosixFiles m_files;
+    FileRegistry m_registry;
+    FfmpegEncoderFactory m_encoders;
+    LogindPower m_power;
+    QtDesktop m_desktop;
+    LockFileInstanceLock m_instanceLock;
+    std::unique_ptr<MessageBoxes> m_messageBoxes;
+    std::unique_ptr<WindowSystem> m_windows;
+};
+
+} // namespace tapemill

@@ -1,0 +1,24 @@
+#include "WindowDialogs.h"
+
+#include "schedule/StartTimeDialog.h"
+#include "settings/SettingsDialog.h"
+
+namespace tapemill {
+
+WindowDialogs::WindowDialogs(const Platform& platform, SettingsStore& settings, QWidget* owner)
+    : m_platform(platform), m_settings(settings), m_owner(owner)
+{
+}
+
+// The dialog shows its own validation messages when OK is pressed.
+bool WindowDialogs::runSettingsDialog(const QString& title, const QString&)
+{
+    return RunSettingsDialog(m_platform, m_settings, title, m_owner);
+}
+
+StartTimeChoice WindowDialogs::runStartTimeDialog()
+{
+    return RunStartTimeDialog(m_platform, m_settings, m_owner);
+}
+
+} // namespace tapemill

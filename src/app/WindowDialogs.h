@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/ProgramDialogs.h"
+#include "platform/Platform.h"
+#include "settings/SettingsStore.h"
+
+class QWidget;
+
+namespace tapemill {
+
+// The settings and start-time dialogs as windows owned by the main window.
+class WindowDialogs : public ProgramDialogs {
+public:
+    WindowDialogs(const Platform& platform, SettingsStore& settings, QWidget* owner);
+
+    bool runSettingsDialog(const QString& title, const QString& validationMessage) override;
+    StartTimeChoice runStartTimeDialog() override;
+
+private:
+    const Platform& m_platform;
+    SettingsStore& m_settings;
+    QWidget* m_owner;
+};
+
+} // namespace tapemill

@@ -1,0 +1,49 @@
+#include "QtPrinters.h"
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace tapemill {
+namespace {
+
+TEST(CommandLineTest, OptionsAndTheirErrors)
+{
+    using Kind = StartTimeChoice::Kind;
+    const struct Case {
+        QStringList arguments;
+        bool headless;
+        std::optional<Kind> startKind;
+        int hour;
+        int minute;
+        bool error;
+    } cases[] = {
+        {{}, false, std::nullopt, 0, 0, false},
+        {{"--headless"}, true, std::nullopt, 0, 0, false},
+        {{"--headless", "--run-now"}, true, Kind::RunNow, 99, 99, false},
+        {{"--start", "7:05"}, false, Kind::Run, 7, 5, false},
+        {{"--start", "23:59"}, false, Kind::Run, 23, 59, false},
+        {{"--start", "24:00"}, false, std::nullopt, 0, 0, true},
+        {{"--start", "12:60"}, false, std::nullopt, 0, 0, true},
+        {{"--start"}, false, std::nullopt, 0, 0, true},
+        {{"--start", "noon"}, false, std::nullopt, 0, 0, true},
+        {{"--frobnicate"}, false, std::nullopt, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(!line.error.isEmpty(), c.error);
+        if (c.error)
+            continue;
+        EXPECT_EQ(line.headless, c.headless);
+        ASSERT_EQ(line.startTime.has_value(), c.startKind.has_value());
+        if (line.startTime) {
+            EXPECT_EQ(line.startTime->kind, *c.startKind);
+            EXPECT_EQ(line.startTime->StartHH, c.hour);
+            EXPECT_EQ(line.startTime->StartMM, c.minute);
+            EXPECT_EQ(line.startTime->MinutesLeft == 0, *c.startKind == Kind::RunNow);
+        }
+    }
+}
+
+} // namespace
+} // namespace tapemill
