@@ -33,7 +33,8 @@ private:
     FrameQueue& m_queue;
 };
 
-// Whether the decoder had to hide damage in the picture.
+// Whether the decoder had to hide damage in the picture (it can tell only
+// when it decodes at full size).
 bool isDamaged(const AVFrame& picture)
 {
     return (picture.flags & AV_FRAME_FLAG_CORRUPT) != 0 || picture.decode_error_flags != 0;

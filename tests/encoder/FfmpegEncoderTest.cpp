@@ -141,6 +141,21 @@ TEST_F(EncoderTest, AStoppedSessionStartsAgain)
     EXPECT_GT(bed.sizeOf(kOutput), 0);
 }
 
+// A recording cut short converts into a movie of what it holds.
+TEST_F(EncoderTest, InputCutShortGivesAShorterMovie)
+{
+    EncoderTestbed source;
+    source.placeClip(ClipContent::VideoAndAudio, 2 * kClipSeconds, kInput);
+    const QByteArray clip = source.fake.readFile(kInput);
+    bed.fake.writeFile(kInput, clip.left(clip.size() / 2));
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    EncoderTestbed::waitUntilStopped(*encoder);
+    const ProbedFile probed = probeMedia(bed.fake.native(kOutput));
+    ASSERT_FALSE(probed.streams.empty());
+    EXPECT_NEAR(probed.streams[0].seconds, kClipSeconds, 1.0);
+}
+
 TEST_F(EncoderTest, LoadAndStartAreRefusedWhileEncoding)
 {
     bed.placeClip(ClipContent::VideoAndAudio, 30, kInput);
@@ -157,6 +172,13 @@ QByteArray randomBytes(int size)
     for (char& byte : bytes)
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return bytes;
+}
+
+QByteArray headOfClip(qsizetype bytes)
+{
+    EncoderTestbed source;
+    source.placeClip(ClipContent::VideoAndAudio, kClipSeconds, kInput);
+    return source.fake.readFile(kInput).left(bytes);
 }
 
 struct UnusableInput {
@@ -200,13 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](EncoderTestbed& bed) { bed.placeClip(ClipContent::AudioOnly, kClipSeconds, kInput); }},
         UnusableInput{"Empty", [](EncoderTestbed& bed) { writeInput(bed, {}); }},
         UnusableInput{"RandomBytes", [](EncoderTestbed& bed) { writeInput(bed, randomBytes(300000)); }},
-        // cut before the first whole picture
-        UnusableInput{"Truncated",
-                      [](EncoderTestbed& bed) {
-                          EncoderTestbed source;
-                          source.placeClip(ClipContent::VideoAndAudio, kClipSeconds, kInput);
-                          writeInput(bed, source.fake.readFile(kInput).left(4096));
-                      }}),
+        // cut inside the headers, before any picture
+        UnusableInput{"Truncated", [](EncoderTestbed& bed) { writeInput(bed, headOfClip(100)); }}),
     [](const ::testing::TestParamInfo<UnusableInput>& info) { return std::string(info.param.name); });
 
 } // namespace
