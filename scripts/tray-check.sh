@@ -28,8 +28,14 @@ export DISPLAY=":$display"
 export DBUS_SESSION_BUS_ADDRESS="disabled:"
 
 trayer --edge top --align right --widthtype request --height 24 --transparent false --tint 0x808080 &
-pids+=($!)
+trayer_pid=$!
+pids+=("$trayer_pid")
+# The icon docks only once the tray host's panel is up.
 for _ in $(seq 1 300); do
+  if ! kill -0 "$trayer_pid" 2>/dev/null; then
+    echo "trayer did not start on $DISPLAY" >&2
+    exit 1
+  fi
   if xwininfo -root -tree 2>/dev/null | grep -qi '"panel"\|trayer'; then break; fi
   sleep 0.1
 done

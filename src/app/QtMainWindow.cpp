@@ -7,6 +7,7 @@
 #include "ui/Twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -31,6 +32,9 @@ QtMainWindow::QtMainWindow(MainState& state, Power& power, ProcessExit exitProce
     : QMainWindow(parent), m_trayHost(*this, m_tray), m_core(m_trayHost, state, power, std::move(exitProcess))
 {
     setObjectName(QStringLiteral("frmMain"));
+    // The program ends with this window (closeEvent), not when a dialog or
+    // message box that happened to be the only visible window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
     setWindowIcon(programIcon());
     m_tray.setIcon(programIcon());
     buildControls();
