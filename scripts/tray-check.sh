@@ -3,14 +3,16 @@
 # (trayer) on a private Xvfb display, saves a picture of the screen and says
 # whether the status icon is on it. Arguments: the picture's file (default
 # tray-check.png) and the status icon id (default 102). BUILD_DIR names the
-# build folder (default: build).
+# build folder (default: build). With TAPEMILL_HOME naming a prepared program
+# folder (valid settings, dosdevices/), the program itself is started instead
+# of the demo, and the icon id is the one its first status shows (101).
 set -euo pipefail
 picture="$(realpath -m "${1:-tray-check.png}")"
 icon="${2:-102}"
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target tapemill_tray_demo
+cmake --build "$build" -j2 --target tapemill_tray_demo tapemill
 
 pids=()
 cleanup() {
@@ -40,5 +42,16 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 
-QT_QPA_PLATFORM=xcb "$build/tests/ui/tapemill_tray_demo" --status-icon "$icon" --grab "$picture"
+demo=("$build/tests/ui/tapemill_tray_demo" --status-icon "$icon" --grab "$picture")
+if [ -n "${TAPEMILL_HOME:-}" ]; then
+  QT_QPA_PLATFORM=xcb "$build/bin/tapemill" &
+  pids+=($!)
+  panel="$(xwininfo -root -tree | grep '"panel"' | awk '{print $1}' | head -n 1)"
+  for _ in $(seq 1 300); do
+    if xwininfo -tree -id "$panel" 2>/dev/null | grep -q '"tapemill"'; then break; fi
+    sleep 0.1
+  done
+  demo+=(--screen-only)
+fi
+QT_QPA_PLATFORM=xcb "${demo[@]}"
 echo "picture: $picture"

@@ -2,7 +2,8 @@
 // for a look at the icon in a real tray host (scripts/tray-check.sh). With
 // --grab FILE it saves a picture of the whole screen once the icon had time
 // to dock, reports whether the status icon's colour is on the screen, and
-// ends.
+// ends; with --screen-only as well it shows nothing of its own, so that the
+// picture shows another program's icon.
 
 #include "app/MainState.h"
 #include "app/QtMainWindow.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("grab"), QStringLiteral("Save the screen to this file and end."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("menu"), QStringLiteral("Open the menu as a click on the icon does.")});
+    parser.addOption({QStringLiteral("screen-only"), QStringLiteral("Show no icon; only take the picture.")});
     parser.process(app);
     const int iconId = parser.value(QStringLiteral("status-icon")).toInt();
 
@@ -60,7 +62,8 @@ int main(int argc, char* argv[])
     window.setMainIcon(icon::kIdle);
     window.SetMainCaptions();
     state.bInTray = true;
-    window.AddTrayIcon();
+    if (!parser.isSet(QStringLiteral("screen-only")))
+        window.AddTrayIcon();
     window.ShowStatus(GetRcText(203, {QStringLiteral("D:\\Rec\\news.mpg")}), iconId);
     if (parser.isSet(QStringLiteral("menu")))
         QTimer::singleShot(500, &window, [&window] { emit window.trayIcon().activated(QSystemTrayIcon::Trigger); });
