@@ -1,0 +1,129 @@
+#include "ProgramFolder.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace tapemill::test {
+
+namespace {
+
+void copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy " + from.toStdString());
+}
+
+} // namespace
+
+ProgramFolder::ProgramFolder()
+{
+    m_dir.mkdir(QStringLiteral("c/Tapemill/dosdevices"));
+    m_dir.mkdir(QStringLiteral("c/Rec"));
+    m_dir.mkdir(QStringLiteral("d"));
+    const QDir devices(native(QStringLiteral("c/Tapemill/dosdevices")));
+    QFile::link(native(QStringLiteral("c")), devices.filePath(QStringLiteral("c:")));
+    QFile::link(native(QStringLiteral("d")), devices.filePath(QStringLiteral("d:")));
+    for (const char* name : {"PPC2002.WME", "PPC2002SMALL.WME", "Registry.ini"})
+        copyFile(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/") + QLatin1String(name),
+                 native(QStringLiteral("c/Tapemill/")) + QLatin1String(name));
+    m_process.setProgram(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAPEMILL_HOME"), native(QStringLiteral("c/Tapemill")));
+    m_process.setProcessEnvironment(environment);
+}
+
+void ProgramFolder::declareRemovable(QChar letter)
+{
+    m_dir.write(QStringLiteral("c/Tapemill/dosdevices/drivetypes"),
+                QStringLiteral("%1: removable\n").arg(letter.toLower()).toUtf8());
+}
+
+void ProgramFolder::writeSettings(const QMap<int, QString>& overrides)
+{
+    QMap<int, QString> values{{0, QStringLiteral("C:\\Rec")}, {1, QStringLiteral("0")},
+                              {3, QStringLiteral("C:\\Tapemill\\PPC2002SMALL.WME")}, {4, QStringLiteral("0")},
+                              {6, QStringLiteral("0")}, {7, QStringLiteral("0")}};
+    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
+        values[it.key()] = it.value();
+    QByteArray text = "[Do Not Edit]\r\n";
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        text += QByteArray::number(it.key()) + '=' + it.value().toUtf8() + "\r\n";
+    m_dir.write(QStringLiteral("c/Tapemill/Tapemill.ini"), text);
+}
+
+QByteArray ProgramFolder::settingsText() const
+{
+    return m_dir.read(QStringLiteral("c/Tapemill/Tapemill.ini"));
+}
+
+void ProgramFolder::start(const QStringList& arguments)
+{
+    m_output.clear();
+    m_errors.clear();
+    m_process.setArguments(QStringList{QStringLiteral("--headless")} + arguments);
+    m_process.start();
+    if (!m_process.waitForStarted())
+        throw std::runtime_error("the program did not start");
+}
+
+void ProgramFolder::readOutput()
+{
+    m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+    m_errors += QString::fromUtf8(m_process.readAllStandardError());
+}
+
+bool ProgramFolder::waitFor(const std::function<bool()>& condition, int deadlineMs)
+{
+    const QDeadlineTimer deadline(deadlineMs);
+    for (;;) {
+        readOutput();
+        if (condition())
+            return true;
+        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
+            return false;
+        m_process.waitForReadyRead(50);
+    }
+}
+
+bool ProgramFolder::waitForExit(int deadlineMs)
+{
+    const bool ended = m_process.waitForFinished(deadlineMs);
+    readOutput();
+    return ended;
+}
+
+void ProgramFolder::terminate()
+{
+    m_process.terminate();
+}
+
+void ProgramFolder::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int deadlineMs)
+{
+    const QDeadlineTimer deadline(deadlineMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool hasBytes(const QString& nativePath, qint64 bytes)
+{
+    const QFileInfo info(nativePath);
+    return info.exists() && info.size() >= bytes;
+}
+
+} // namespace tapemill::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TempDir.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <functional>
+
+namespace tapemill::test {
+
+// A program folder of the real program on a temporary folder: drive C: is the
+// folder c/ (the program's folder is C:\Tapemill), drive D: the folder d/,
+// which the drive types file may declare removable to stand for a card.
+class ProgramFolder {
+public:
+    ProgramFolder();
+
+    // The Linux path of a path on C: or D:, given with forward slashes ("c/Rec/a.mpg").
+    QString native(const QString& relative) const { return m_dir.file(relative); }
+    void declareRemovable(QChar letter);
+    // Valid run-always settings watching C:\Rec for .mpg files with the small
+    // session, keys replaced by the overrides.
+    void writeSettings(const QMap<int, QString>& overrides = {});
+    QByteArray settingsText() const;
+
+    // Starts the program on the console with the arguments.
+    void start(const QStringList& arguments = {});
+    // Waits until the condition holds or the program has ended, reading its
+    // output meanwhile; false when the deadline passes first.
+    bool waitFor(const std::function<bool()>& condition, int deadlineMs = 90000);
+    bool waitForExit(int deadlineMs = 90000);
+    void terminate(); // SIGTERM
+    void kill();      // SIGKILL
+    QString output() const { return m_output; }
+    QString errors() const { return m_errors; }
+    QProcess& process() { return m_process; }
+
+private:
+    void readOutput();
+
+    TempDir m_dir;
+    QProcess m_process;
+    QString m_output;
+    QString m_errors;
+};
+
+// Waits for a condition outside the program; false when the deadline passes first.
+bool waitUntil(const std::function<bool()>& condition, int deadlineMs = 90000);
+
+// A file exists with at least this many bytes.
+bool hasBytes(const QString& nativePath, qint64 bytes = 1);
+
+} // namespace tapemill::test
