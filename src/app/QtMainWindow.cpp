@@ -26,6 +26,18 @@ std::size_t indexOf(MenuEntry entry)
     return static_cast<std::size_t>(entry);
 }
 
+// The area below the menu bar, which holds the controls at fixed places; the
+// window takes its size from it when first shown, once the menu bar has its
+// caption.
+class ClientArea : public QWidget {
+public:
+    ClientArea(QSize size, QWidget* parent) : QWidget(parent), m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
 } // namespace
 
 QtMainWindow::QtMainWindow(MainState& state, Power& power, ProcessExit exitProcess, QWidget* parent)
@@ -35,18 +47,19 @@ QtMainWindow::QtMainWindow(MainState& state, Power& power, ProcessExit exitProce
     // The program ends with this window (closeEvent), not when a dialog or
     // message box that happened to be the only visible window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window of the program carries the program's icon; this one
+    // changes it with the status.
+    QApplication::setWindowIcon(programIcon());
     setWindowIcon(programIcon());
     m_tray.setIcon(programIcon());
     buildControls();
     buildMenu();
-    resize(twipsRect(0, 0, kWidthTwips, kHeightTwips).size()
-           + QSize(0, menuBar()->sizeHint().height()));
     connect(&m_tray, &QSystemTrayIcon::activated, this, &QtMainWindow::onTrayActivated);
 }
 
 void QtMainWindow::buildControls()
 {
-    auto* central = new QWidget(this);
+    auto* central = new ClientArea(twipsRect(0, 0, kWidthTwips, kHeightTwips).size(), this);
     setCentralWidget(central);
 
     m_lblStatus = new QLabel(central);

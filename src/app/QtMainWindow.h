@@ -24,7 +24,7 @@ namespace tapemill {
 class QtMainWindow : public QMainWindow, public MainWindowView {
     Q_OBJECT
 public:
-    // The window's own size, in twips, of its area below the menu bar.
+    // The size, in twips, of the window's area below the menu bar.
     static constexpr int kWidthTwips = 7995;
     static constexpr int kHeightTwips = 3090;
 

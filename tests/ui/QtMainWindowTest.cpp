@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -65,7 +64,8 @@ TEST_F(QtMainWindowTest, ControlsArePlacedInTwipsAtTheScreensResolution)
         ASSERT_NE(c.widget, nullptr);
         EXPECT_EQ(c.widget->geometry(), c.place) << c.widget->objectName().toStdString();
     }
-    window.layout()->activate();
+    window.SetMainCaptions();
+    window.show();
     EXPECT_EQ(window.centralWidget()->size(), twips(0, 0, 7995, 3090).size());
 }
 

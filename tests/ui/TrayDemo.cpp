@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("menu"), QStringLiteral("Open the menu as a click on the icon does.")});
     parser.addOption({QStringLiteral("screen-only"), QStringLiteral("Show no icon; only take the picture.")});
+    parser.addOption({QStringLiteral("window"), QStringLiteral("Show the main window too, with the status in its box.")});
     parser.process(app);
     const int iconId = parser.value(QStringLiteral("status-icon")).toInt();
 
@@ -64,7 +65,12 @@ int main(int argc, char* argv[])
     state.bInTray = true;
     if (!parser.isSet(QStringLiteral("screen-only")))
         window.AddTrayIcon();
-    window.ShowStatus(GetRcText(203, {QStringLiteral("D:\\Rec\\news.mpg")}), iconId);
+    const QString status = GetRcText(203, {QStringLiteral("D:\\Rec\\news.mpg")});
+    window.ShowStatus(status, iconId);
+    if (parser.isSet(QStringLiteral("window"))) {
+        window.setStatusBoxText(status);
+        window.show();
+    }
     if (parser.isSet(QStringLiteral("menu")))
         QTimer::singleShot(500, &window, [&window] { emit window.trayIcon().activated(QSystemTrayIcon::Trigger); });
 
