@@ -66,6 +66,8 @@ TEST_P(ConversionTest, WritesTheSessionsStreams)
             EXPECT_EQ(stream.codec, c.videoCodec);
             EXPECT_EQ(stream.width, c.width);
             EXPECT_EQ(stream.height, c.height);
+            // One key frame per 8 seconds: the source's I-pictures force none.
+            EXPECT_EQ(stream.keyFrames, 1);
         } else {
             EXPECT_EQ(stream.codec, c.audioCodec);
             EXPECT_EQ(stream.sampleRate, c.sampleRate);

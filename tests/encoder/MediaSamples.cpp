@@ -66,6 +66,8 @@ ProbedFile probeMedia(const QString& nativePath)
     // A stream lasts from time 0 to the end of its last packet.
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(format.get(), packet) >= 0) {
+        if (packet->flags & AV_PKT_FLAG_KEY)
+            ++probed.streams[static_cast<std::size_t>(packet->stream_index)].keyFrames;
         if (packet->pts != AV_NOPTS_VALUE) {
             std::int64_t& end = ends[static_cast<std::size_t>(packet->stream_index)];
             end = std::max(end, packet->pts + packet->duration);

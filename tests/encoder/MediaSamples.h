@@ -21,6 +21,7 @@ struct ProbedStream {
     int sampleRate = 0;
     int channels = 0;
     double seconds = 0;
+    int keyFrames = 0;
 };
 
 struct ProbedFile {
