@@ -48,8 +48,13 @@ FfmpegEncoder::Job FfmpegEncoder::jobOf(const QString& sessionPath) const
     if (audio.formatTag == kWaveFormatMp3
         && !m_registry.queryValue(AudioEncodeKey(), Mp3CodecValueName(), kCodecValueBytes))
         throw Error(QStringLiteral("The session %1 asks for MPEG Layer-3 audio, which is not enabled").arg(sessionPath));
-    if (!ffmpeg::findAudioEncoder(audio.formatTag) || !ffmpeg::findVideoEncoder(job.profile.video.codec))
-        throw Error(QStringLiteral("The session %1 asks for a codec this system cannot encode").arg(sessionPath));
+    // Opening the encoders once tells whether they take the session's settings.
+    try {
+        ffmpeg::openAudioEncoder(audio, true);
+        ffmpeg::openVideoEncoder(job.profile.video, true);
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("The session %1 cannot be encoded: %2").arg(sessionPath, QString::fromUtf8(error.what())));
+    }
     job.inputPath = nativePathOf(job.profile.inputSource, "input");
     job.outputPath = nativePathOf(job.profile.localFileName, "output");
     return job;

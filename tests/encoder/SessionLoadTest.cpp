@@ -98,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"UnknownAudioCodec", true, [](EncoderTestbed& bed) { writeSettings(bed, withTag(1)); }, false},
         LoadCase{"UnknownVideoCodec", true, [](EncoderTestbed& bed) { writeSettings(bed, withFourcc("H264")); },
                  false},
+        LoadCase{"SampleRateTheCodecRefuses", true,
+                 [](EncoderTestbed& bed) {
+                     SessionSettings settings = withTag(85);
+                     settings.sampleRate = 9000;
+                     writeSettings(bed, settings);
+                 },
+                 false},
         LoadCase{"Wmv3", true, [](EncoderTestbed& bed) { writeSettings(bed, withFourcc("WMV3")); }, true}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
