@@ -11,6 +11,7 @@
 #include "platform/PosixFiles.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <sys/resource.h>
@@ -26,11 +27,12 @@ int main(int argc, char* argv[])
     // A folder without dosdevices: C: is "/".
     tapemill::LinuxDriveMap drives(QStringLiteral("/nonexistent"));
     tapemill::PosixFiles files(drives);
-    tapemill::FileRegistry registry(files, drives.toWindows(args[2]));
+    const auto windowsPath = [&](const QString& path) { return drives.toWindows(QFileInfo(path).absoluteFilePath()); };
+    tapemill::FileRegistry registry(files, windowsPath(args[2]));
     tapemill::FfmpegEncoderFactory factory(drives, files, registry);
     try {
         const std::unique_ptr<tapemill::Encoder> encoder = factory.CreateObject(QStringLiteral("WMEncEng.WMEncoder"));
-        encoder->Load(drives.toWindows(args[1]));
+        encoder->Load(windowsPath(args[1]));
         encoder->Start();
         while (encoder->ArchiveState(1) != tapemill::Encoder::kStopped)
             QThread::msleep(20);

@@ -59,23 +59,30 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     FrameQueue queue(kQueueCapacity);
     std::exception_ptr decodeFailure;
     {
+        // The decoding thread scales as well: the two threads then carry
+        // about the same load.
         const std::jthread decoder([&] {
+            VideoScaler scaler(video.width, video.height);
             try {
-                input.decode([&](DecodedFrame frame) { return queue.push(std::move(frame)); });
+                input.decode([&](DecodedFrame frame) {
+                    if (frame.kind == MediaKind::Video) {
+                        intactPictures += isDamaged(*frame.frame) ? 0 : 1;
+                        frame.frame = scaler.scale(*frame.frame);
+                    }
+                    return queue.push(std::move(frame));
+                });
             } catch (...) {
                 decodeFailure = std::current_exception();
             }
             queue.close();
         });
         const QueueAborter aborter(queue);
-        VideoScaler scaler(video.width, video.height);
         while (std::optional<DecodedFrame> decoded = queue.pop()) {
             if (stop.stop_requested())
                 return false;
-            if (decoded->kind == MediaKind::Video) {
-                intactPictures += isDamaged(*decoded->frame) ? 0 : 1;
-                videoOutput.add(scaler.scale(*decoded->frame));
-            } else if (audioOutput)
+            if (decoded->kind == MediaKind::Video)
+                videoOutput.add(std::move(decoded->frame));
+            else if (audioOutput)
                 audioOutput->add(*decoded->frame);
         }
     }
