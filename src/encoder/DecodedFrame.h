@@ -6,7 +6,8 @@ namespace tapemill {
 
 enum class MediaKind { Video, Audio };
 
-// A frame as the decoder gave it, on its way to the encoding side.
+// A decoded frame on its way to the encoding side; pictures are already
+// scaled to the output's size.
 struct DecodedFrame {
     MediaKind kind = MediaKind::Video;
     ffmpeg::FramePtr frame;

@@ -8,8 +8,8 @@
 namespace tapemill {
 
 // Encodes the input file (a Linux path) into an ASF file at outputPath with
-// the profile's streams. One thread reads and decodes while the calling
-// thread scales, resamples, encodes and writes; a bounded queue between them
+// the profile's streams. One thread reads, decodes and scales while the
+// calling thread resamples, encodes and writes; a bounded queue between them
 // keeps the decoder from running far ahead.
 //
 // Returns true once the file is complete (trailer written, file closed), false
