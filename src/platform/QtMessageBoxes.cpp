@@ -51,12 +51,9 @@ MessageAnswer answerOf(int button)
 MessageAnswer QtMessageBoxes::show(const QString& text, const QString& caption, MessageIcon icon,
                                    MessageButtons buttons)
 {
+    // Escape or the title bar's close button answer Cancel or No, which
+    // QMessageBox picks by itself.
     QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), m_owner);
-    // Closing the box with Escape or its title bar counts as its safe choice.
-    if (buttons == MessageButtons::OkCancel)
-        box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons == MessageButtons::YesNo)
-        box.setEscapeButton(QMessageBox::No);
     return answerOf(box.exec());
 }
 
