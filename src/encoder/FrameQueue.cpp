@@ -9,23 +9,23 @@ FrameQueue::FrameQueue(std::size_t capacity) : m_capacity(capacity)
 bool FrameQueue::push(DecodedFrame frame)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_aborted || m_frames.size() < m_capacity; });
+    m_notFull.wait(lock, [this] { return m_aborted || m_frames.size() < m_capacity; });
     if (m_aborted)
         return false;
     m_frames.push_back(std::move(frame));
-    m_changed.notify_all();
+    m_notEmpty.notify_one();
     return true;
 }
 
 std::optional<DecodedFrame> FrameQueue::pop()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_aborted || m_closed || !m_frames.empty(); });
+    m_notEmpty.wait(lock, [this] { return m_aborted || m_closed || !m_frames.empty(); });
     if (m_aborted || m_frames.empty())
         return std::nullopt;
     DecodedFrame frame = std::move(m_frames.front());
     m_frames.pop_front();
-    m_changed.notify_all();
+    m_notFull.notify_one();
     return frame;
 }
 
@@ -33,7 +33,7 @@ void FrameQueue::close()
 {
     std::lock_guard lock(m_mutex);
     m_closed = true;
-    m_changed.notify_all();
+    m_notEmpty.notify_all();
 }
 
 void FrameQueue::abort()
@@ -41,7 +41,8 @@ void FrameQueue::abort()
     std::lock_guard lock(m_mutex);
     m_aborted = true;
     m_frames.clear();
-    m_changed.notify_all();
+    m_notFull.notify_all();
+    m_notEmpty.notify_all();
 }
 
 } // namespace tapemill

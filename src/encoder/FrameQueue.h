@@ -29,7 +29,8 @@ public:
 private:
     const std::size_t m_capacity;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_notFull;
+    std::condition_variable m_notEmpty;
     std::deque<DecodedFrame> m_frames;
     bool m_closed = false;
     bool m_aborted = false;

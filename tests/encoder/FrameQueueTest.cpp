@@ -1,0 +1,41 @@
+#include "encoder/FrameQueue.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace tapemill;
+
+namespace {
+
+DecodedFrame audioFrame()
+{
+    return DecodedFrame{MediaKind::Audio, ffmpeg::makeFrame()};
+}
+
+TEST(FrameQueueTest, HandsOverEveryFrameBeforeReportingTheEnd)
+{
+    FrameQueue queue(2);
+    std::jthread producer([&] {
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(queue.push(audioFrame()));
+        queue.close();
+    });
+    int received = 0;
+    while (queue.pop())
+        ++received;
+    EXPECT_EQ(received, 5);
+}
+
+TEST(FrameQueueTest, AbortReleasesAProducerWaitingForRoom)
+{
+    FrameQueue queue(1);
+    ASSERT_TRUE(queue.push(audioFrame()));
+    bool pushed = true;
+    std::jthread producer([&] { pushed = queue.push(audioFrame()); });
+    queue.abort();
+    producer.join();
+    EXPECT_FALSE(pushed);
+    EXPECT_FALSE(queue.pop());
+}
+
+} // namespace
