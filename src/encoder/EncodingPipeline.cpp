@@ -40,6 +40,20 @@ bool isDamaged(const AVFrame& picture)
     return (picture.flags & AV_FRAME_FLAG_CORRUPT) != 0 || picture.decode_error_flags != 0;
 }
 
+// The decoding thread's work: every frame of the input into the queue, the
+// pictures scaled; counts the pictures decoded whole.
+void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue, std::int64_t& intactPictures)
+{
+    VideoScaler scaler(video.width, video.height);
+    input.decode([&](DecodedFrame frame) {
+        if (frame.kind == MediaKind::Video) {
+            intactPictures += isDamaged(*frame.frame) ? 0 : 1;
+            frame.frame = scaler.scale(*frame.frame);
+        }
+        return queue.push(std::move(frame));
+    });
+}
+
 } // namespace
 
 bool encodeFile(const QString& inputPath, const QString& outputPath, const AudioProfile& audio,
@@ -59,18 +73,10 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     FrameQueue queue(kQueueCapacity);
     std::exception_ptr decodeFailure;
     {
-        // The decoding thread scales as well: the two threads then carry
-        // about the same load.
+        // Scaling in the decoding thread gives the two threads about the same load.
         const std::jthread decoder([&] {
-            VideoScaler scaler(video.width, video.height);
             try {
-                input.decode([&](DecodedFrame frame) {
-                    if (frame.kind == MediaKind::Video) {
-                        intactPictures += isDamaged(*frame.frame) ? 0 : 1;
-                        frame.frame = scaler.scale(*frame.frame);
-                    }
-                    return queue.push(std::move(frame));
-                });
+                decodeInto(input, video, queue, intactPictures);
             } catch (...) {
                 decodeFailure = std::current_exception();
             }
