@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace tapemill {
 
@@ -57,26 +59,64 @@ QString LinuxDriveMap::dosdevicesFolder() const
     return m_programFolder + QStringLiteral("/dosdevices");
 }
 
+bool LinuxDriveMap::TableSource::operator==(const TableSource& other) const
+{
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return fromDosdevices == other.fromDosdevices && inode == other.inode && same(modified, other.modified)
+        && same(changed, other.changed) && mountInfo == other.mountInfo;
+}
+
 QMap<QChar, QString> LinuxDriveMap::driveFolders() const
+{
+    TableSource source;
+    struct stat folder {};
+    if (::stat(QFile::encodeName(dosdevicesFolder()).constData(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
+        source.fromDosdevices = true;
+        source.inode = folder.st_ino;
+        source.modified = folder.st_mtim;
+        source.changed = folder.st_ctim;
+    } else {
+        QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
+        if (mountInfo.open(QIODevice::ReadOnly))
+            source.mountInfo = mountInfo.readAll();
+    }
+    // File times are coarse: a folder changed within the last seconds may
+    // change again under the same time, so it is always read afresh.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = !source.fromDosdevices
+        || (now.tv_sec - source.modified.tv_sec > 2 && now.tv_sec - source.changed.tv_sec > 2);
+
+    const std::lock_guard lock(m_cacheMutex);
+    if (!settled || !m_cache || !(m_cache->source == source)) {
+        m_cache = CachedTable{source, source.fromDosdevices ? readDosdevices()
+                                                            : removableMediaFolders(source.mountInfo)};
+    }
+    return m_cache->folders;
+}
+
+QMap<QChar, QString> LinuxDriveMap::readDosdevices() const
 {
     QMap<QChar, QString> folders;
     const QDir dosdevices(dosdevicesFolder());
-    if (dosdevices.exists()) {
-        const QStringList names = dosdevices.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
-            const QChar letter = winpath::driveLetter(name);
-            if (name.size() != 2 || letter.isNull())
-                continue;
-            const QFileInfo link(dosdevices.filePath(name));
-            const QString target = link.isSymLink() ? link.symLinkTarget() : link.absoluteFilePath();
-            folders.insert(letter, QDir::cleanPath(target));
-        }
-        return folders;
+    const QStringList names = dosdevices.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QChar letter = winpath::driveLetter(name);
+        if (name.size() != 2 || letter.isNull())
+            continue;
+        const QFileInfo link(dosdevices.filePath(name));
+        const QString target = link.isSymLink() ? link.symLinkTarget() : link.absoluteFilePath();
+        folders.insert(letter, QDir::cleanPath(target));
     }
+    return folders;
+}
 
+QMap<QChar, QString> LinuxDriveMap::removableMediaFolders(const QByteArray& mountInfo)
+{
+    QMap<QChar, QString> folders;
     folders.insert(u'C', QStringLiteral("/"));
     QList<MountEntry> removable;
-    for (const MountEntry& mount : readMountTable()) {
+    for (const MountEntry& mount : parseMountInfo(mountInfo)) {
         if (classifyMount(mount) == DriveType::Removable)
             removable.append(mount);
     }
@@ -163,6 +203,11 @@ std::optional<QString> LinuxDriveMap::toNative(const QString& windowsPath) const
         }
         components.append(part);
     }
+    // Most paths are spelt as the file system spells them: one look at the
+    // whole path spares a look at every component.
+    const QString direct = QDir::cleanPath(*folder + u'/' + components.join(u'/'));
+    if (::access(QFile::encodeName(direct).constData(), F_OK) == 0)
+        return direct;
     QString native = *folder;
     for (const QString& part : components) {
         const QString base = native == QLatin1String("/") ? QString() : native;

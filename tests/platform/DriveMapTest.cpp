@@ -6,6 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace tapemill;
 
 TEST(MountTable, ParsesMountInfoLines)
@@ -77,6 +80,21 @@ TEST_F(DosDevicesTest, WindowsPathsBecomeLinuxPaths)
         EXPECT_EQ(drives.toNative(QString::fromLatin1(c.windows)), c.native) << c.windows;
     for (const char* unmapped : {"F:\\x", "\\\\server\\share", "Rec\\x", ""})
         EXPECT_EQ(drives.toNative(QString::fromLatin1(unmapped)), std::nullopt) << unmapped;
+}
+
+// The table is kept between queries while the dosdevices folder stays as it
+// was; a link added or removed shows up at the next query.
+TEST_F(DosDevicesTest, ChangedLinksShowUpAtTheNextQuery)
+{
+    const QByteArray folder = QFile::encodeName(dir.file(QStringLiteral("dosdevices")));
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.constData(), longAgo, 0), 0);
+    EXPECT_EQ(drives.toNative(QStringLiteral("E:\\")), dir.file(QStringLiteral("disk/card")));
+
+    QFile::remove(dir.file(QStringLiteral("dosdevices/E:")));
+    QFile::link(dir.file(QStringLiteral("disk/Rec")), dir.file(QStringLiteral("dosdevices/f:")));
+    EXPECT_FALSE(drives.toNative(QStringLiteral("E:\\")));
+    EXPECT_EQ(drives.toNative(QStringLiteral("F:\\Sub")), dir.file(QStringLiteral("disk/Rec/Sub")));
 }
 
 TEST_F(DosDevicesTest, LinuxPathsBecomeWindowsPathsByLongestPrefix)

@@ -1,0 +1,141 @@
+// Cost of one polling tick over a target folder full of converted movies:
+// times 1,000 ticks over 10,000 movie files that all have their output, and
+// prints the median and 95th percentile of a tick and the resident memory
+// after the 20th and the last tick.
+//
+//   tapemill_bench_cycle <empty folder> [files] [ticks]
+
+#include "app/MainController.h"
+#include "platform/FileRegistry.h"
+#include "platform/LinuxDriveMap.h"
+#include "platform/NullWindowSystem.h"
+#include "platform/PosixFiles.h"
+#include "platform/QtEventPump.h"
+#include "platform/SystemClock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <iostream>
+#include <unistd.h>
+#include <vector>
+
+using namespace tapemill;
+
+namespace {
+
+// The window without anything to show.
+class NullView : public MainWindowView {
+public:
+    void ShowStatus(const QString&, int) override {}
+    void setCommands(MainCommands*) override {}
+    void setStatusBoxText(const QString&) override {}
+    void repaint() override {}
+    void setMainIcon(int) override {}
+    void AddTrayIcon() override {}
+    void RemoveTrayIcon() override {}
+    void HookWindow() override {}
+    void UnhookWindow() override {}
+    bool takeTaskbarCreated() override { return false; }
+    void SetMainCaptions() override {}
+    void setMenuEnabled(MenuEntry, bool) override {}
+    void setMenuCaption(MenuEntry, const QString&) override {}
+    bool isMenuChecked(MenuEntry) const override { return false; }
+    void setMenuChecked(MenuEntry, bool) override {}
+    void setTimerInterval(int) override {}
+    void endProgram(int) override {}
+};
+
+// Services a tick over converted files never touches.
+struct Unused : MessageBoxes, EncoderFactory, Power, Desktop, InstanceLock, ProgramDialogs {
+    MessageAnswer show(const QString&, const QString&, MessageIcon, MessageButtons) override { return {}; }
+    std::unique_ptr<Encoder> CreateObject(const QString&) override { return nullptr; }
+    void inhibitSleep() override {}
+    void releaseSleep() override {}
+    bool sleepInhibited() const override { return false; }
+    void requestSuspend() override {}
+    void openUrl(const QString&) override {}
+    void openFolder(const QString&) override {}
+    bool acquire() override { return true; }
+    bool runSettingsDialog(const QString&, const QString&) override { return true; }
+    StartTimeChoice runStartTimeDialog() override { return {}; }
+};
+
+long residentKilobytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * (values.size() - 1))];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: tapemill_bench_cycle <empty folder> [files] [ticks]\n";
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int fileCount = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int tickCount = argc > 3 ? std::atoi(argv[3]) : 1000;
+
+    QDir(folder).mkpath(QStringLiteral("home/dosdevices"));
+    QDir(folder).mkpath(QStringLiteral("Rec"));
+    QFile::link(folder, folder + QStringLiteral("/home/dosdevices/c:"));
+    for (int i = 0; i < fileCount; ++i) {
+        const QString base = folder + QStringLiteral("/Rec/movie%1").arg(i, 5, 10, QChar(u'0'));
+        QFile(base + QStringLiteral(".mpg")).open(QIODevice::WriteOnly);
+        QFile(base + QStringLiteral(".wmv")).open(QIODevice::WriteOnly);
+    }
+
+    LinuxDriveMap drives(folder + QStringLiteral("/home"));
+    PosixFiles files(drives);
+    FileRegistry registry(files, QStringLiteral("C:\\home\\Registry.ini"));
+    SystemClock clock;
+    QtEventPump events;
+    NullWindowSystem windows;
+    Unused unused;
+    Platform platform{clock,  events, drives,  files,   unused, registry,
+                      unused, unused, unused, windows, unused, QStringLiteral("C:\\home")};
+    MainState state;
+    state.sTargetFolder = QStringLiteral("C:\\Rec");
+    state.sExtIndex = QStringLiteral("0");
+    state.sFileExt = QStringLiteral("mpg");
+    state.sRunMode = QStringLiteral("0");
+    SettingsStore settings(files, platform.programFolder);
+    NullView view;
+    ProgramContext context{platform, state, settings, view, unused};
+    Transfer transfer(platform, view, state.bStopped);
+    ConversionJob job(context, transfer);
+    PollingCycle cycle(context, job);
+
+    std::vector<double> milliseconds;
+    long residentAfterWarmUp = 0;
+    for (int tick = 1; tick <= tickCount; ++tick) {
+        QElapsedTimer timer;
+        timer.start();
+        cycle.Timer();
+        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+        if (tick == 20)
+            residentAfterWarmUp = residentKilobytes();
+    }
+    std::cout << "tick over " << fileCount << " converted files, " << tickCount << " ticks: median "
+              << percentile(milliseconds, 0.5) << " ms, 95th percentile " << percentile(milliseconds, 0.95)
+              << " ms (aim: below 50 ms)\n"
+              << "resident memory after tick 20: " << residentAfterWarmUp << " KiB, after tick " << tickCount << ": "
+              << residentKilobytes() << " KiB\n";
+    return 0;
+}
