@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tapemill {
@@ -219,11 +220,23 @@ QString GetRcString(int id)
     return GetRcStringFor(GetTargetPlatform(), id);
 }
 
-QString ReplacePlaceholders(QString text, const QStringList& values)
+QString ReplacePlaceholders(const QString& text, const QStringList& values)
 {
-    for (qsizetype i = 0; i < values.size() && i < 3; ++i)
-        text.replace(QStringLiteral("%") + QString::number(i + 1), values[i]);
-    return text;
+    // One pass over the text: a value is never searched again, so a file
+    // name holding "%2" is shown as it is.
+    const qsizetype count = std::min<qsizetype>(values.size(), 3);
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype number = i + 1 < text.size() && text[i] == u'%' ? text[i + 1].unicode() - u'0' : -1;
+        if (number >= 1 && number <= count) {
+            result += values[number - 1];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
 }
 
 QString GetRcText(int id, const QStringList& values)

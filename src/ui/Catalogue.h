@@ -25,9 +25,10 @@ QString GetRcString(int id);
 // The same in the table of the given edition; empty for any other edition.
 QString GetRcStringFor(int edition, int id);
 
-// Replaces every "%1" by the first value, then every "%2" by the second,
-// then every "%3" by the third.
-QString ReplacePlaceholders(QString text, const QStringList& values);
+// Replaces every "%1" of the text by the first value, every "%2" by the
+// second and every "%3" by the third; the values are inserted as they are,
+// placeholders in them included.
+QString ReplacePlaceholders(const QString& text, const QStringList& values);
 
 // GetRcString with its placeholders replaced.
 QString GetRcText(int id, const QStringList& values);

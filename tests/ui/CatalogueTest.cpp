@@ -64,6 +64,15 @@ TEST(Placeholders, ReplacedInOrderEveryOccurrence)
     EXPECT_EQ(ReplacePlaceholders(QStringLiteral("%1 %2 %3 %4"), {"a", "b", "c", "d"}), QStringLiteral("a b c %4"));
 }
 
+TEST(Placeholders, ValuesAreInsertedAsTheyAre)
+{
+    // A recorded file named with "%2" must not take in the second value.
+    const QString text = ReplacePlaceholders(GetRcStringFor(kEditionEnglish, 204),
+                                             {QStringLiteral("D:\\Rec\\50%2 off.mpg"), QStringLiteral("D:\\Rec\\a.mpg")});
+    EXPECT_EQ(text.split(QStringLiteral("\r\n")).first(), QStringLiteral("Detecting D:\\Rec\\50%2 off.mpg is being recorded."));
+    EXPECT_EQ(ReplacePlaceholders(QStringLiteral("%1|%2|%3"), {"%2%3", "%1", "%%1"}), QStringLiteral("%2%3|%1|%%1"));
+}
+
 TEST(EditionFont, TextControlsKeepTheirFont)
 {
     QDialog dialog;
