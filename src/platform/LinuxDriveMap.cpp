@@ -131,17 +131,35 @@ QMap<QChar, QString> LinuxDriveMap::removableMediaFolders(const QByteArray& moun
     return folders;
 }
 
-std::optional<DriveType> LinuxDriveMap::typeOverride(QChar letter) const
+// The word after the letter in a file of dosdevices/ with lines such as
+// "e: removable".
+std::optional<QString> LinuxDriveMap::overrideWord(const QString& fileName, QChar letter) const
 {
-    QFile file(dosdevicesFolder() + QStringLiteral("/drivetypes"));
+    QFile file(dosdevicesFolder() + u'/' + fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     while (!file.atEnd()) {
         const QStringList words = QString::fromUtf8(file.readLine()).simplified().split(u' ');
         if (words.size() == 2 && words[0].size() == 2 && winpath::driveLetter(words[0]) == letter)
-            return parseTypeWord(words[1]);
+            return words[1];
     }
     return std::nullopt;
+}
+
+std::optional<DriveType> LinuxDriveMap::typeOverride(QChar letter) const
+{
+    const auto word = overrideWord(QStringLiteral("drivetypes"), letter);
+    return word ? parseTypeWord(*word) : std::nullopt;
+}
+
+// dosdevices/freespace ("c: 400") states a drive's free megabytes, so that a
+// full drive can be shown without filling one.
+std::optional<std::uint64_t> LinuxDriveMap::freeMegabytesOverride(QChar letter) const
+{
+    const auto word = overrideWord(QStringLiteral("freespace"), letter);
+    bool ok = false;
+    const std::uint64_t megabytes = word ? word->toULongLong(&ok) : 0;
+    return ok ? std::optional(megabytes) : std::nullopt;
 }
 
 DriveType LinuxDriveMap::driveType(const QString& root) const
@@ -178,6 +196,8 @@ std::optional<DiskSpace> LinuxDriveMap::diskFreeSpace(const QString& root) const
     space.sectorsPerCluster = static_cast<std::uint32_t>(clusterBytes / kBytesPerSector);
     space.freeClusters = std::uint64_t(fs.f_bavail) * fs.f_frsize / clusterBytes;
     space.totalClusters = std::uint64_t(fs.f_blocks) * fs.f_frsize / clusterBytes;
+    if (const auto megabytes = freeMegabytesOverride(letter))
+        space.freeClusters = std::min(*megabytes * 1024 * 1024 / clusterBytes, space.totalClusters);
     return space;
 }
 

@@ -44,7 +44,9 @@ private:
     QMap<QChar, QString> driveFolders() const;
     QMap<QChar, QString> readDosdevices() const;
     static QMap<QChar, QString> removableMediaFolders(const QByteArray& mountInfo);
+    std::optional<QString> overrideWord(const QString& fileName, QChar letter) const;
     std::optional<DriveType> typeOverride(QChar letter) const;
+    std::optional<std::uint64_t> freeMegabytesOverride(QChar letter) const;
     QString dosdevicesFolder() const;
 
     QString m_programFolder;

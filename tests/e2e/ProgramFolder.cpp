@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tapemill::test {
@@ -42,6 +43,12 @@ void ProgramFolder::declareRemovable(QChar letter)
 {
     m_dir.write(QStringLiteral("c/Tapemill/dosdevices/drivetypes"),
                 QStringLiteral("%1: removable\n").arg(letter.toLower()).toUtf8());
+}
+
+void ProgramFolder::declareFreeSpace(QChar letter, int megabytes)
+{
+    m_dir.write(QStringLiteral("c/Tapemill/dosdevices/freespace"),
+                QStringLiteral("%1: %2\n").arg(letter.toLower()).arg(megabytes).toUtf8());
 }
 
 void ProgramFolder::writeSettings(const QMap<int, QString>& overrides)
@@ -96,6 +103,15 @@ bool ProgramFolder::waitForExit(int deadlineMs)
     const bool ended = m_process.waitForFinished(deadlineMs);
     readOutput();
     return ended;
+}
+
+void ProgramFolder::runFor(int ms)
+{
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 20)));
+        readOutput();
+    }
 }
 
 void ProgramFolder::terminate()

@@ -19,6 +19,8 @@ public:
     // The Linux path of a path on C: or D:, given with forward slashes ("c/Rec/a.mpg").
     QString native(const QString& relative) const { return m_dir.file(relative); }
     void declareRemovable(QChar letter);
+    // States the drive's free space (dosdevices/freespace), whatever the disk holds.
+    void declareFreeSpace(QChar letter, int megabytes);
     // Valid run-always settings watching C:\Rec for .mpg files with the small
     // session, keys replaced by the overrides.
     void writeSettings(const QMap<int, QString>& overrides = {});
@@ -30,6 +32,8 @@ public:
     // output meanwhile; false when the deadline passes first.
     bool waitFor(const std::function<bool()>& condition, int deadlineMs = 90000);
     bool waitForExit(int deadlineMs = 90000);
+    // Lets the program run for the time, reading its output meanwhile.
+    void runFor(int ms);
     void terminate(); // SIGTERM
     void kill();      // SIGKILL
     QString output() const { return m_output; }

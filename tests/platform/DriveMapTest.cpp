@@ -131,6 +131,17 @@ TEST_F(DosDevicesTest, FreeSpaceComesFromTheFileSystem)
     EXPECT_FALSE(drives.diskFreeSpace(QStringLiteral("Q:\\")));
 }
 
+TEST_F(DosDevicesTest, FreeSpaceOverrideStatesMegabytes)
+{
+    dir.write(QStringLiteral("dosdevices/freespace"), "D: 400\nq: 900\ne: lots\n");
+    const auto space = drives.diskFreeSpace(QStringLiteral("d:\\"));
+    ASSERT_TRUE(space);
+    const std::uint64_t clusterBytes = std::uint64_t(space->sectorsPerCluster) * space->bytesPerSector;
+    EXPECT_EQ(space->freeClusters * clusterBytes / (1024 * 1024), 400u);
+    EXPECT_FALSE(drives.diskFreeSpace(QStringLiteral("Q:\\"))); // overrides only mapped letters
+    EXPECT_TRUE(drives.diskFreeSpace(QStringLiteral("E:\\")));  // a word that is no number is ignored
+}
+
 TEST(DefaultDrives, CIsTheRootWithoutDosDevices)
 {
     test::TempDir dir;
