@@ -6,12 +6,7 @@
 //   tapemill_bench_cycle <empty folder> [files] [ticks]
 
 #include "app/MainController.h"
-#include "platform/FileRegistry.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/NullWindowSystem.h"
-#include "platform/PosixFiles.h"
-#include "platform/QtEventPump.h"
-#include "platform/SystemClock.h"
+#include "BenchPlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,21 +44,6 @@ public:
     void endProgram(int) override {}
 };
 
-// Services a tick over converted files never touches.
-struct Unused : MessageBoxes, EncoderFactory, Power, Desktop, InstanceLock, ProgramDialogs {
-    MessageAnswer show(const QString&, const QString&, MessageIcon, MessageButtons) override { return {}; }
-    std::unique_ptr<Encoder> CreateObject(const QString&) override { return nullptr; }
-    void inhibitSleep() override {}
-    void releaseSleep() override {}
-    bool sleepInhibited() const override { return false; }
-    void requestSuspend() override {}
-    void openUrl(const QString&) override {}
-    void openFolder(const QString&) override {}
-    bool acquire() override { return true; }
-    bool runSettingsDialog(const QString&, const QString&) override { return true; }
-    StartTimeChoice runStartTimeDialog() override { return {}; }
-};
-
 long residentKilobytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -92,32 +72,23 @@ int main(int argc, char* argv[])
     const int fileCount = argc > 2 ? std::atoi(argv[2]) : 10000;
     const int tickCount = argc > 3 ? std::atoi(argv[3]) : 1000;
 
-    QDir(folder).mkpath(QStringLiteral("home/dosdevices"));
     QDir(folder).mkpath(QStringLiteral("Rec"));
-    QFile::link(folder, folder + QStringLiteral("/home/dosdevices/c:"));
     for (int i = 0; i < fileCount; ++i) {
         const QString base = folder + QStringLiteral("/Rec/movie%1").arg(i, 5, 10, QChar(u'0'));
         QFile(base + QStringLiteral(".mpg")).open(QIODevice::WriteOnly);
         QFile(base + QStringLiteral(".wmv")).open(QIODevice::WriteOnly);
     }
 
-    LinuxDriveMap drives(folder + QStringLiteral("/home"));
-    PosixFiles files(drives);
-    FileRegistry registry(files, QStringLiteral("C:\\home\\Registry.ini"));
-    SystemClock clock;
-    QtEventPump events;
-    NullWindowSystem windows;
-    Unused unused;
-    Platform platform{clock,  events, drives,  files,   unused, registry,
-                      unused, unused, unused, windows, unused, QStringLiteral("C:\\home")};
+    bench::BenchPlatform bench(folder);
+    Platform platform = bench.platform();
     MainState state;
     state.sTargetFolder = QStringLiteral("C:\\Rec");
     state.sExtIndex = QStringLiteral("0");
     state.sFileExt = QStringLiteral("mpg");
     state.sRunMode = QStringLiteral("0");
-    SettingsStore settings(files, platform.programFolder);
+    SettingsStore settings(platform.files, platform.programFolder);
     NullView view;
-    ProgramContext context{platform, state, settings, view, unused};
+    ProgramContext context{platform, state, settings, view, bench.unused};
     Transfer transfer(platform, view, state.bStopped);
     ConversionJob job(context, transfer);
     PollingCycle cycle(context, job);

@@ -4,12 +4,7 @@
 //
 //   tapemill_bench_transfer <folder on the disk to measure> [megabytes] [pairs]
 
-#include "platform/FileRegistry.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/Platform.h"
-#include "platform/PosixFiles.h"
-#include "platform/QtEventPump.h"
-#include "platform/SystemClock.h"
+#include "BenchPlatform.h"
 #include "transfer/Transfer.h"
 
 #include <QCoreApplication>
@@ -30,22 +25,6 @@ namespace {
 class SilentStatus : public StatusSink {
 public:
     void ShowStatus(const QString&, int) override {}
-};
-
-// Services the copy never touches.
-struct Unused : MessageBoxes, EncoderFactory, Power, Desktop, WindowSystem, InstanceLock {
-    MessageAnswer show(const QString&, const QString&, MessageIcon, MessageButtons) override { return {}; }
-    std::unique_ptr<Encoder> CreateObject(const QString&) override { return nullptr; }
-    void inhibitSleep() override {}
-    void releaseSleep() override {}
-    bool sleepInhibited() const override { return false; }
-    void requestSuspend() override {}
-    void openUrl(const QString&) override {}
-    void openFolder(const QString&) override {}
-    WindowId findWindow(const QString&, const QString&) override { return 0; }
-    WindowId findChild(WindowId, const QString&, const QString&) override { return 0; }
-    void postMessage(WindowId, unsigned, std::uintptr_t, std::intptr_t) override {}
-    bool acquire() override { return true; }
 };
 
 void writeSource(const QString& path, qint64 megabytes)
@@ -80,16 +59,8 @@ int main(int argc, char* argv[])
     const int pairs = argc > 3 ? std::atoi(argv[3]) : 3;
 
     // Drive C: is the measured folder.
-    QDir(folder).mkpath(QStringLiteral("home/dosdevices"));
-    QFile::link(folder, folder + QStringLiteral("/home/dosdevices/c:"));
-    LinuxDriveMap drives(folder + QStringLiteral("/home"));
-    PosixFiles files(drives);
-    FileRegistry registry(files, QStringLiteral("C:\\home\\Registry.ini"));
-    SystemClock clock;
-    QtEventPump events;
-    Unused unused;
-    Platform platform{clock,  events, drives, files,  unused, registry,
-                      unused, unused, unused, unused, unused, QStringLiteral("C:\\home")};
+    bench::BenchPlatform bench(folder);
+    Platform platform = bench.platform();
     SilentStatus status;
     const bool stopped = false;
     Transfer transfer(platform, status, stopped);
