@@ -2,19 +2,13 @@
 
 #include "app/ProgramEnd.h"
 #include "ui/Catalogue.h"
+#include "ui/SiteBase.h"
 
 namespace tapemill {
 
 namespace {
 constexpr int kMsgAvailableWhenRerun = 17;
 } // namespace
-
-QString GetSiteBase()
-{
-    // Plain constants: the addresses are public, so there is nothing to hide.
-    return GetTargetPlatform() == kEditionJapanese ? QStringLiteral("https://tapemill.example.org/ja/")
-                                                   : QStringLiteral("https://tapemill.example.org/en/");
-}
 
 MenuCommands::MenuCommands(ProgramContext& context, SettingsLoader& loader)
     : m_context(context), m_state(context.state), m_loader(loader)

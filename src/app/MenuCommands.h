@@ -5,10 +5,6 @@
 
 namespace tapemill {
 
-// The base address of the product web site in the edition's language; page
-// names are appended to it directly.
-QString GetSiteBase();
-
 // The commands of the menu and the settings button that no other part owns,
 // and the ways the user ends the program.
 class MenuCommands {

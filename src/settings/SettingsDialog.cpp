@@ -7,6 +7,7 @@
 #include "Validation.h"
 #include "ui/Catalogue.h"
 #include "ui/EditionFont.h"
+#include "ui/SiteBase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,7 +88,7 @@ QString flagOf(const QCheckBox* box)
 
 QString SessionFilesPageAddress()
 {
-    return QStringLiteral("https://tapemill.example.org/wme.html");
+    return GetSiteBase() + QStringLiteral("wme.html");
 }
 
 frmSettings::frmSettings(const Platform& platform, SettingsStore& store, const QString& sFrmSettingsTitle,

@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "app/MenuCommands.h"
+#include "ui/SiteBase.h"
 
 namespace tapemill::test {
 namespace {
