@@ -176,8 +176,8 @@ TEST_F(FaultInjectionTest, KilledProgramLeavesNoBrokenFileAndFinishesOnRestart)
                                {13, QStringLiteral("C:\\Copies")}});
         QFile session(program.native(QStringLiteral("c/Tapemill/PPC2002SMALL.WME")));
         ASSERT_TRUE(session.open(QIODevice::ReadOnly));
-        const WatchedClip watched{baseName, double(plan.clipSeconds), plan.toCard, plan.toLocalFolder, program.settingsText(),
-                                  session.readAll()};
+        const WatchedClip watched{baseName, double(plan.clipSeconds), plan.toCard, plan.toLocalFolder,
+                                  program.settingsText(), session.readAll()};
 
         program.start();
         const QString anchor = anchorText(plan.anchor, baseName);
@@ -241,7 +241,6 @@ TEST_F(FaultInjectionTest, KilledSettingsSaveLeavesOldOrNewValues)
                                   "save-" + QByteArray::number(save));
         };
         const QByteArray text = program.settingsText();
-        ++killsByPhase[QStringLiteral("settings save")];
         report.check(text == afterSave(lastSave) || text == afterSave(lastSave + 1),
                      QStringLiteral("the settings file holds neither save %1 nor the next").arg(lastSave));
         EXPECT_EQ(report.violations, QStringList()) << text.toStdString();

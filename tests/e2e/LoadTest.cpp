@@ -129,8 +129,10 @@ TEST_F(LoadTest, TwoHundredConversionsAmongTenThousandFilesKeepMemoryAndFilesLev
     EXPECT_NEAR(last.openFiles, first.openFiles, kFdTolerance);
     EXPECT_LT(last.residentKb - first.residentKb, kMemoryGrowthLimitKb);
 
-    for (int i = 0; i < kToConvert; ++i)
-        EXPECT_TRUE(isCompleteOutput(rec(newName(i) + QStringLiteral(".wmv")), kClipSeconds)) << newName(i).toStdString();
+    for (int i = 0; i < kToConvert; ++i) {
+        const QString output = newName(i) + QStringLiteral(".wmv");
+        EXPECT_TRUE(isCompleteOutput(rec(output), kClipSeconds)) << output.toStdString();
+    }
     EXPECT_EQ(visibleFiles(program.native(QStringLiteral("c/Rec")), QStringLiteral("*.mpg")).size(), kFiles);
 }
 
