@@ -56,6 +56,20 @@ qsizetype changedLines(const QByteArray& oldText, const QByteArray& newText)
     return oldLines.size() - prefix - suffix;
 }
 
+bool sameName(const QByteArray& a, const QByteArray& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void appendNew(QList<QByteArray>& names, const QByteArray& name)
+{
+    for (const QByteArray& known : names) {
+        if (sameName(known, name))
+            return;
+    }
+    names.append(name);
+}
+
 // Section and key names that appear in the text, whatever section they are in:
 // candidates for the pairs whose values must not change.
 std::pair<QList<QByteArray>, QList<QByteArray>> namesIn(const QByteArray& text)
@@ -67,17 +81,12 @@ std::pair<QList<QByteArray>, QList<QByteArray>> namesIn(const QByteArray& text)
         const QByteArray trimmed = line.trimmed();
         const qsizetype close = trimmed.indexOf(']');
         if (trimmed.startsWith('[') && close > 0 && sections.size() < kMaxNames)
-            sections.append(trimmed.mid(1, close - 1).trimmed());
+            appendNew(sections, trimmed.mid(1, close - 1).trimmed());
         const qsizetype equals = line.indexOf('=');
         if (equals >= 0 && keys.size() < kMaxNames)
-            keys.append(line.left(equals).trimmed());
+            appendNew(keys, line.left(equals).trimmed());
     }
     return {sections, keys};
-}
-
-bool sameName(const QByteArray& a, const QByteArray& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

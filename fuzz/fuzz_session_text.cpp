@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace tapemill;
@@ -19,6 +20,15 @@ namespace {
 const QString kInputSource = QStringLiteral("InputSource");
 const QString kLocalFileName = QStringLiteral("LocalFileName");
 const QString kSessionPath = QStringLiteral("C:\\Sessions\\fuzz.wme");
+
+// Writes are synced to disk, which would hold the fuzzer to the disk's pace:
+// the folders are kept in memory where the system offers a place for that.
+QString temporaryFolderTemplate()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+    return base + QStringLiteral("/tapemill-fuzz-XXXXXX");
+}
 
 // A program folder whose dosdevices link makes drive C: a temporary folder,
 // as Wine lays it out.
@@ -41,8 +51,8 @@ public:
     }
 
 private:
-    QTemporaryDir m_programFolder;
-    QTemporaryDir m_drive;
+    QTemporaryDir m_programFolder{temporaryFolderTemplate()};
+    QTemporaryDir m_drive{temporaryFolderTemplate()};
     LinuxDriveMap m_drives{m_programFolder.path()};
     PosixFiles m_files{m_drives};
 };

@@ -52,7 +52,7 @@ for target in "${targets[@]}"; do
     failed+=("$target")
     grep -E 'Broken promise|ERROR|SUMMARY|Test unit written' "$log" || true
   fi
-  grep -E '^#[0-9]+ +DONE|^stat::' "$log" || tail -n 3 "$log"
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$log" || tail -n 3 "$log"
 done
 
 if [[ ${#failed[@]} -gt 0 ]]; then
