@@ -1,7 +1,6 @@
 #include "RealPlatform.h"
 
 #include "platform/ConsoleMessageBoxes.h"
-#include "platform/NullWindowSystem.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/X11WindowSystem.h"
@@ -17,15 +16,14 @@ RealPlatform::RealPlatform(bool windowed)
       m_files(m_drives),
       m_registry(m_files, winpath::join(m_drives.toWindows(m_programFolderNative), FileRegistry::fileName())),
       m_encoders(m_drives, m_files, m_registry),
-      m_instanceLock(m_programFolderNative)
+      m_instanceLock(m_programFolderNative),
+      // The recorder's dialog is dismissed on any display, also by a program without windows.
+      m_windows(openWindowSystem())
 {
-    if (windowed) {
+    if (windowed)
         m_messageBoxes = std::make_unique<QtMessageBoxes>();
-        m_windows = openWindowSystem();
-    } else {
+    else
         m_messageBoxes = std::make_unique<ConsoleMessageBoxes>(std::cerr);
-        m_windows = std::make_unique<NullWindowSystem>();
-    }
 }
 
 Platform RealPlatform::platform()

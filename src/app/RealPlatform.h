@@ -16,8 +16,8 @@
 namespace tapemill {
 
 // The Linux platform the program runs on. With windows, message boxes are
-// dialogs and other programs' windows are those of the X display; without,
-// message boxes go to standard error and no window is ever found.
+// dialogs; without, they go to standard error. Other programs' windows are
+// those of the X display, if there is one.
 class RealPlatform {
 public:
     explicit RealPlatform(bool windowed);
@@ -35,8 +35,8 @@ private:
     LogindPower m_power;
     QtDesktop m_desktop;
     LockFileInstanceLock m_instanceLock;
-    std::unique_ptr<MessageBoxes> m_messageBoxes;
     std::unique_ptr<WindowSystem> m_windows;
+    std::unique_ptr<MessageBoxes> m_messageBoxes;
 };
 
 } // namespace tapemill
