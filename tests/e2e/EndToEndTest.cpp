@@ -120,6 +120,76 @@ TEST_F(EndToEndTest, BadRecordingsLeavePlaceholdersAndTheRestIsConverted)
     EXPECT_EQ(program.process().state(), QProcess::Running);
 }
 
+TEST_F(EndToEndTest, RecordingDuringConversionCancelsItUntilTheRecordingEnds)
+{
+    makeClip(QStringLiteral("long.mpg"), 60);
+    program.writeSettings();
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.output().contains(QStringLiteral("Converting")); }));
+    // The recorder starts while the conversion runs and keeps its file open.
+    QProcess recorder;
+    const QString stopFlag = program.native(QStringLiteral("stop-recording"));
+    recorder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                          QStringLiteral("exec 3>\"$1\"; while [ ! -e \"$2\" ]; do sleep 0.1; done"),
+                                          QStringLiteral("recorder"), rec(QStringLiteral("live.mpg")), stopFlag});
+    ASSERT_TRUE(recorder.waitForStarted());
+    ASSERT_TRUE(program.waitFor([&] { return program.output().contains(QStringLiteral("Restart conversion after")); }))
+        << program.output().toStdString();
+    EXPECT_FALSE(QFile::exists(rec(QStringLiteral("long.wmv"))));
+
+    QFile(stopFlag).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(recorder.waitForFinished());
+    ASSERT_TRUE(program.waitFor([&] { return hasBytes(rec(QStringLiteral("long.wmv"))); }, 180000));
+    expectConverted(rec(QStringLiteral("long.wmv")));
+}
+
+TEST_F(EndToEndTest, BrokenSettingsAndSessionFilesGetAClearAnswer)
+{
+    QRandomGenerator random(7);
+    QByteArray garbage(4096, Qt::Uninitialized);
+    for (char& byte : garbage)
+        byte = static_cast<char>(random.generate());
+    const QString settingsFile = program.native(QStringLiteral("c/Tapemill/Tapemill.ini"));
+    const QString sessionFile = program.native(QStringLiteral("c/Tapemill/PPC2002SMALL.WME"));
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+
+    // Settings that cannot be used: the console says why and exits with 2.
+    writeFile(settingsFile, garbage);
+    program.start();
+    ASSERT_TRUE(program.waitForExit());
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 2);
+
+    program.writeSettings({{0, QString(100000, u'x')}});
+    program.start();
+    ASSERT_TRUE(program.waitForExit());
+    EXPECT_EQ(program.process().exitCode(), 2);
+    EXPECT_TRUE(program.errors().contains(QStringLiteral("Target folder is incorrect.")));
+
+    program.writeSettings();
+    writeFile(sessionFile, "x");
+    program.start();
+    ASSERT_TRUE(program.waitForExit());
+    EXPECT_EQ(program.process().exitCode(), 2);
+    EXPECT_TRUE(program.errors().contains(QStringLiteral("The path of the wme file is incorrect.")));
+
+    // A huge session file that is no session: the recording gets a placeholder.
+    QByteArray huge(50 * 1024 * 1024, 'a');
+    huge[0] = '\xff';
+    huge[1] = '\xfe';
+    writeFile(sessionFile, huge);
+    makeClip(QStringLiteral("news.mpg"));
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return QFile::exists(rec(QStringLiteral("news.wmv"))); }, 120000))
+        << program.errors().toStdString();
+    EXPECT_EQ(QFileInfo(rec(QStringLiteral("news.wmv"))).size(), 0);
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+}
+
 TEST_F(EndToEndTest, TerminationSignalEndsLikeExit)
 {
     program.writeSettings();
