@@ -5,7 +5,6 @@
 #include "app/ProgramEnd.h"
 #include "app/RecordingWatch.h"
 #include "platform/Error.h"
-#include "platform/WinPath.h"
 #include "session/SessionFile.h"
 #include "ui/Catalogue.h"
 
@@ -159,10 +158,7 @@ bool ConversionJob::HasEnoughFreeSpace() const
     const auto space = m_context.platform.drives.diskFreeSpace(m_state.sTargetFolder.left(1) + QStringLiteral(":\\"));
     if (!space)
         return false;
-    // The cluster size is a 32-bit product, the rest floating point.
-    const auto clusterBytes = static_cast<std::uint32_t>(space->sectorsPerCluster * space->bytesPerSector);
-    const double megabytes = (double(space->freeClusters) / 1024.0) * (double(clusterBytes) / 1024.0);
-    return std::nearbyint(megabytes) >= kMinimumFreeMegabytes; // halves to the even neighbour
+    return std::nearbyint(freeMegabytes(*space)) >= kMinimumFreeMegabytes; // halves to the even neighbour
 }
 
 } // namespace tapemill

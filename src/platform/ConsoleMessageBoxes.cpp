@@ -13,15 +13,7 @@ MessageAnswer ConsoleMessageBoxes::show(const QString& text, const QString& capt
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
     const QString body = QString(text).replace(lineBreak, QStringLiteral("\n"));
     m_out << caption.toStdString() << ": " << body.toStdString() << std::endl;
-    switch (buttons) {
-    case MessageButtons::OkCancel:
-        return MessageAnswer::Cancel;
-    case MessageButtons::YesNo:
-        return MessageAnswer::No;
-    case MessageButtons::Ok:
-        break;
-    }
-    return MessageAnswer::Ok;
+    return SafeAnswer(buttons);
 }
 
 } // namespace tapemill

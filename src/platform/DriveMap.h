@@ -26,6 +26,14 @@ struct DiskSpace {
     std::uint64_t totalClusters = 0;
 };
 
+// Free space in megabytes as the program computes it from those figures:
+// the cluster size is a 32-bit product, the rest floating point.
+inline double freeMegabytes(const DiskSpace& space)
+{
+    const std::uint32_t clusterBytes = space.sectorsPerCluster * space.bytesPerSector;
+    return (double(space.freeClusters) / 1024.0) * (double(clusterBytes) / 1024.0);
+}
+
 // Drive letters and the Linux folders behind them.
 class DriveMap {
 public:

@@ -67,9 +67,7 @@ bool Transfer::hasRoomFor(const QString& root, const QString& file) const
     const auto size = m_platform.files.fileSize(file);
     if (!space || !size)
         return false;
-    const double clusterBytes = double(space->sectorsPerCluster) * double(space->bytesPerSector);
-    const double freeMegabytes = (double(space->freeClusters) / 1024.0) * (clusterBytes / 1024.0);
-    return freeMegabytes > double(*size) / kMegabyte;
+    return freeMegabytes(*space) > double(*size) / kMegabyte;
 }
 
 bool Transfer::CanTransferToCard(const QString& sCardDrive, const QString& file) const

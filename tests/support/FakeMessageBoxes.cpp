@@ -8,15 +8,7 @@ MessageAnswer FakeMessageBoxes::show(const QString& text, const QString& caption
     m_shown.append({text, caption, icon, buttons});
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
-    switch (buttons) {
-    case MessageButtons::OkCancel:
-        return MessageAnswer::Cancel;
-    case MessageButtons::YesNo:
-        return MessageAnswer::No;
-    case MessageButtons::Ok:
-        break;
-    }
-    return MessageAnswer::Ok;
+    return SafeAnswer(buttons);
 }
 
 } // namespace tapemill::test
