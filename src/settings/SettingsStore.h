@@ -41,6 +41,13 @@ public:
     // False when the value did not reach the file.
     bool WriteSetting(int key, const QString& value);
 
+    // How long a recording of a file that cannot be leased must have been
+    // left unchanged before it counts as finished: "QuietSeconds" in the
+    // section "Recordings", which the settings dialog does not show.
+    static constexpr int kDefaultQuietSeconds = 30;
+    static constexpr int kMaxQuietSeconds = 86400;
+    int QuietSeconds() const;
+
     QString settingsFilePath() const;
 
 private:

@@ -1,0 +1,26 @@
+#include "TargetListing.h"
+
+#include "app/OutputNaming.h"
+#include "platform/WinPath.h"
+
+namespace tapemill {
+
+TargetListing TargetListing::take(const Files& files, const MainState& state)
+{
+    TargetListing listing;
+    const FolderListing folder = files.listFolder(state.sTargetFolder);
+    listing.m_nativeFolder = folder.nativeFolder;
+    const QString pattern = QStringLiteral("*.") + state.sFileExt;
+    listing.m_fileKeys.reserve(folder.entries.size());
+    for (const FolderEntry& entry : folder.entries) {
+        if (entry.isFolder)
+            continue;
+        listing.m_fileKeys.insert(keyOf(entry.name));
+        if (winpath::isWindowsName(entry.name) && winpath::matchesWildcard(entry.name, pattern)
+            && !IsOutputOfWmvSource(entry.name))
+            listing.m_movieNames.append(entry.name);
+    }
+    return listing;
+}
+
+} // namespace tapemill
