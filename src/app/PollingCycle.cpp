@@ -137,23 +137,26 @@ bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStrin
                                       QList<Conversion>& conversionList)
 {
     QSet<QString> claimedOutputs;
+    claimedOutputs.reserve(listedNames.size());
     for (const QString& name : listedNames) {
         if (m_state.bStopped) {
             endTick();
             return false;
         }
         const QString output = GetWMVFileName(name, m_state.sExtIndex);
-        const QString path = winpath::join(m_state.sTargetFolder, name);
-        if (claimedOutputs.contains(TargetListing::keyOf(output))) {
-            m_state.passedOver.note(m_context.platform.log, path,
+        const QString outputKey = TargetListing::keyOf(output);
+        if (claimedOutputs.contains(outputKey)) {
+            m_state.passedOver.note(m_context.platform.log, winpath::join(m_state.sTargetFolder, name),
                                     QStringLiteral("its output %1 is the output of another movie file").arg(output));
             continue;
         }
-        claimedOutputs.insert(TargetListing::keyOf(output));
-        if (listing.hasFile(output) || m_state.unconvertible.contains(path))
+        claimedOutputs.insert(outputKey);
+        if (listing.hasKey(outputKey))
             continue;
-        conversionList.append(Conversion{path, listing.nativeFolder() + u'/' + name,
-                                         listing.nativeFolder() + u'/' + output, {}});
+        const QString path = winpath::join(m_state.sTargetFolder, name);
+        if (!m_state.unconvertible.contains(path))
+            conversionList.append(Conversion{path, listing.nativeFolder() + u'/' + name,
+                                             listing.nativeFolder() + u'/' + output, {}});
     }
     return true;
 }

@@ -12,17 +12,18 @@ bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listin
         return true;
 
     Platform& platform = context.platform;
+    platform.writers.refresh(listing.nativeFolder());
     for (const QString& name : listing.movieNames()) {
         if (state.bStopped)
             break;
         const WriterVerdict verdict = platform.writers.probe(listing.nativeFolder(), name);
-        const QString path = winpath::join(state.sTargetFolder, name);
         if (verdict.check == WriterCheck::Writer) {
-            sRecordingFile = path;
+            sRecordingFile = winpath::join(state.sTargetFolder, name);
             return false;
         }
         if (verdict.check == WriterCheck::NotARecording)
-            state.passedOver.note(platform.log, path, QStringLiteral("no recording (%1)").arg(verdict.reason));
+            state.passedOver.note(platform.log, winpath::join(state.sTargetFolder, name),
+                                  QStringLiteral("no recording (%1)").arg(verdict.reason));
         platform.events.keepResponsive();
     }
     return true;

@@ -11,14 +11,16 @@ TargetListing TargetListing::take(const Files& files, const MainState& state)
     const FolderListing folder = files.listFolder(state.sTargetFolder);
     listing.m_nativeFolder = folder.nativeFolder;
     const QString pattern = QStringLiteral("*.") + state.sFileExt;
-    listing.m_fileKeys.reserve(folder.entries.size());
+    listing.m_otherFileKeys.reserve(folder.entries.size());
+    listing.m_movieNames.reserve(folder.entries.size());
     for (const FolderEntry& entry : folder.entries) {
         if (entry.isFolder)
             continue;
-        listing.m_fileKeys.insert(keyOf(entry.name));
-        if (winpath::isWindowsName(entry.name) && winpath::matchesWildcard(entry.name, pattern)
-            && !IsOutputOfWmvSource(entry.name))
+        if (winpath::matchesWildcard(entry.name, pattern) && !IsOutputOfWmvSource(entry.name)
+            && winpath::isWindowsName(entry.name))
             listing.m_movieNames.append(entry.name);
+        else
+            listing.m_otherFileKeys.insert(keyOf(entry.name));
     }
     return listing;
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainState.h"
 #include "platform/Files.h"
+#include "platform/WinPath.h"
 
 #include <QSet>
 #include <QStringList>
@@ -19,15 +20,17 @@ public:
     const QString& nativeFolder() const { return m_nativeFolder; }
     const QStringList& movieNames() const { return m_movieNames; }
     // A file (not a folder) of that name is in the folder, without regard to
-    // case, as on the drives the program was made for.
-    bool hasFile(const QString& name) const { return m_fileKeys.contains(keyOf(name)); }
+    // case, as on the drives the program was made for. Only for names that
+    // are no movie file's, as outputs never are.
+    bool hasFile(const QString& name) const { return hasKey(keyOf(name)); }
+    bool hasKey(const QString& key) const { return m_otherFileKeys.contains(key); }
 
-    static QString keyOf(const QString& name) { return name.toCaseFolded(); }
+    static QString keyOf(const QString& name) { return winpath::caseFolded(name); }
 
 private:
     QString m_nativeFolder;
     QStringList m_movieNames;
-    QSet<QString> m_fileKeys;
+    QSet<QString> m_otherFileKeys;
 };
 
 } // namespace tapemill

@@ -203,10 +203,15 @@ void LinuxWriterDetection::onEvent(quint32 mask, const QString& name)
         record.closedAfterChange = true;
 }
 
-WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QString& name)
+void LinuxWriterDetection::refresh(const QString& nativeFolder)
 {
     watchFolder(nativeFolder);
     drainEvents();
+}
+
+WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QString& name)
+{
+    watchFolder(nativeFolder);
     const auto found = m_records.find(name);
     if (m_inotify >= 0 && found != m_records.end()) {
         // Nothing has touched the file since it was last looked at.

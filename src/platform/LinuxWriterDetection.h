@@ -30,6 +30,7 @@ public:
 
     void setQuietSeconds(int seconds) override;
     QString describe(const QString& nativeFolder) override;
+    void refresh(const QString& nativeFolder) override;
     WriterVerdict probe(const QString& nativeFolder, const QString& name) override;
 
 private:

@@ -100,7 +100,7 @@ FolderListing PosixFiles::listFolder(const QString& folder) const
             struct stat st {};
             isFolder = ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
-        listing.entries.append(FolderEntry{QFile::decodeName(entry->d_name), isFolder});
+        listing.entries.append(FolderEntry{QString::fromUtf8(entry->d_name), isFolder});
     }
     return listing;
 }

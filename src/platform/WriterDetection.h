@@ -27,6 +27,9 @@ public:
     virtual void setQuietSeconds(int seconds) = 0;
     // One sentence on how writers are detected in the folder, for the log.
     virtual QString describe(const QString& nativeFolder) = 0;
+    // Takes in what happened in the folder since the last look; probes
+    // answer from then on. Once per look at the folder, not per file.
+    virtual void refresh(const QString& nativeFolder) = 0;
     virtual WriterVerdict probe(const QString& nativeFolder, const QString& name) = 0;
 };
 

@@ -37,8 +37,10 @@ public:
 class WriterDetectionTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.file(name); }
+    // One look, as the polling cycle takes it.
     WriterCheck check(LinuxWriterDetection& detection, const QString& name)
     {
+        detection.refresh(dir.path());
         return detection.probe(dir.path(), name).check;
     }
     // A recording last written long ago.
