@@ -65,6 +65,11 @@ TEST_F(RecordingSafetyTest, ASourceReplacedDuringItsConversionIsKept)
     makeClip(QStringLiteral("news.mpg"), 60);
     const QString replacement = program.native(QStringLiteral("replacement.mpg"));
     makeMpeg2Clip(replacement, ClipContent::VideoAndAudio, 2);
+    // The larger session (MPEG Layer-3 audio enabled) takes long enough to replace the source meanwhile.
+    QFile registry(program.native(QStringLiteral("c/Tapemill/Registry.ini")));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    registry.write("[Windows Media\\WMSDK\\AudioEncode]\r\n85=\r\n");
+    registry.close();
     program.writeSettings({{3, QStringLiteral("C:\\Tapemill\\PPC2002.WME")}, {11, QStringLiteral("1")}});
     program.start();
     ASSERT_TRUE(program.waitFor([&] { return conversionsStarted() == 1; })) << report();
@@ -99,7 +104,9 @@ TEST_F(RecordingSafetyTest, OneInstancePerProgramFolderHoweverItIsStarted)
     program.kill();
 
     // A lock that cannot be had is no free lock.
-    QFile::link(program.native(QStringLiteral("d/elsewhere")), program.native(QStringLiteral("c/Tapemill/Tapemill.lock")));
+    const QString lock = program.native(QStringLiteral("c/Tapemill/Tapemill.lock"));
+    QFile::remove(lock);
+    ASSERT_TRUE(QFile::link(program.native(QStringLiteral("d/elsewhere")), lock));
     program.start();
     ASSERT_TRUE(program.waitForExit(30000));
     EXPECT_EQ(program.process().exitCode(), 1);
