@@ -4,8 +4,8 @@
 #include "AudioOutput.h"
 #include "FrameQueue.h"
 #include "MediaInput.h"
+#include "PictureShaper.h"
 #include "VideoOutput.h"
-#include "VideoScaler.h"
 #include "platform/Error.h"
 
 #include <exception>
@@ -41,25 +41,30 @@ bool isDamaged(const AVFrame& picture)
 }
 
 // The decoding thread's work: every frame of the input into the queue, the
-// pictures scaled; counts the pictures decoded whole.
+// pictures made progressive and scaled; counts the pictures decoded whole.
 void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue, std::int64_t& intactPictures)
 {
-    VideoScaler scaler(video.width, video.height);
-    input.decode([&](DecodedFrame frame) {
-        if (frame.kind == MediaKind::Video) {
-            intactPictures += isDamaged(*frame.frame) ? 0 : 1;
-            frame.frame = scaler.scale(*frame.frame);
-        }
-        return queue.push(std::move(frame));
+    PictureShaper shaper(video.width, video.height, input.fieldOrder(), input.timeBase(MediaKind::Video));
+    const PictureShaper::Sink pushPicture = [&](ffmpeg::FramePtr picture) {
+        return queue.push(DecodedFrame{MediaKind::Video, std::move(picture)});
+    };
+    const bool complete = input.decode([&](DecodedFrame frame) {
+        if (frame.kind == MediaKind::Audio)
+            return queue.push(std::move(frame));
+        intactPictures += isDamaged(*frame.frame) ? 0 : 1;
+        return shaper.add(*frame.frame, pushPicture);
     });
+    if (complete)
+        shaper.finish(pushPicture);
 }
 
 } // namespace
 
 bool encodeFile(const QString& inputPath, const QString& outputPath, const AudioProfile& audio,
-                const VideoProfile& video, std::stop_token stop)
+                const VideoProfile& video, ProgressMeter& progress, std::stop_token stop)
 {
-    MediaInput input(inputPath, video.width, video.height, stop);
+    MediaInput input(inputPath, stop);
+    progress.start(input.durationSeconds());
     AsfWriter writer(outputPath);
     VideoOutput videoOutput(video, writer, input.timeBase(MediaKind::Video), input.startTime(MediaKind::Video));
     std::optional<AudioOutput> audioOutput;
@@ -86,9 +91,10 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
         while (std::optional<DecodedFrame> decoded = queue.pop()) {
             if (stop.stop_requested())
                 return false;
-            if (decoded->kind == MediaKind::Video)
+            if (decoded->kind == MediaKind::Video) {
                 videoOutput.add(std::move(decoded->frame));
-            else if (audioOutput)
+                progress.reached(videoOutput.secondsSent(), videoOutput.picturesSent());
+            } else if (audioOutput)
                 audioOutput->add(*decoded->frame);
         }
     }
@@ -99,6 +105,7 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     if (intactPictures == 0)
         throw Error(QStringLiteral("no whole picture could be decoded"));
     videoOutput.finish();
+    progress.reached(videoOutput.secondsSent(), videoOutput.picturesSent());
     if (audioOutput)
         audioOutput->finish();
     writer.finish();

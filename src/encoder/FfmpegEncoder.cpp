@@ -86,7 +86,7 @@ void FfmpegEncoder::run(std::stop_token stop, const Job& job)
     PartFile part(job.outputPath);
     try {
         const EncodingProfile& profile = job.profile;
-        if (!encodeFile(job.inputPath, part.path(), profile.audio, profile.video, stop)) {
+        if (!encodeFile(job.inputPath, part.path(), profile.audio, profile.video, m_progress, stop)) {
             part.discard();
             finishRun(State::Stopped);
             return;
@@ -122,6 +122,7 @@ void FfmpegEncoder::Reset()
     stopWorker();
     const std::lock_guard lock(m_mutex);
     m_job.reset();
+    m_progress.reset();
     m_state = State::Idle;
     m_failure.clear();
     m_runningReported = false;
@@ -149,6 +150,11 @@ int FfmpegEncoder::ArchiveState(int archive)
         break;
     }
     return kStopped;
+}
+
+EncoderProgress FfmpegEncoder::Progress() const
+{
+    return m_progress.read();
 }
 
 void FfmpegEncoder::requireNotRunning(const char* action)
