@@ -59,9 +59,10 @@ QString runFfmpeg(const QStringList& args)
 
 Psnr measurePsnr(const QString& encoded, const QStringList& reference, int width, int height)
 {
-    // Numbered pictures pair up whatever times the two files give them.
-    const QString filter = QStringLiteral("[1:v]scale=%1:%2:flags=bicubic,setpts=N/(30*TB)[reference];"
-                                          "[0:v]setpts=N/(30*TB)[encoded];[encoded][reference]psnr")
+    // Numbered pictures pair up whatever times the two files give them (in
+    // one time base: rounded times would pair neighbours).
+    const QString filter = QStringLiteral("[1:v]scale=%1:%2:flags=bicubic,settb=1/30,setpts=N[reference];"
+                                          "[0:v]settb=1/30,setpts=N[encoded];[encoded][reference]psnr")
                                .arg(width)
                                .arg(height);
     const QString printed = runFfmpeg(QStringList{"-i", encoded} + reference
