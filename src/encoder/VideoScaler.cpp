@@ -1,6 +1,7 @@
 #include "VideoScaler.h"
 
 #include "FfmpegError.h"
+#include "HalfPicture.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -65,13 +66,19 @@ VideoScaler::VideoScaler(int width, int height)
     : m_width(width),
       m_height(height),
       m_towardsBottom(quarterLineShift(0, 0.25)),
-      m_towardsTop(quarterLineShift(0.25, 0))
+      m_towardsTop(quarterLineShift(0.25, 0)),
+      m_half(ffmpeg::makeFrame())
 {
 }
 
 ffmpeg::FramePtr VideoScaler::scale(const AVFrame& decoded, PictureLines lines)
 {
-    const SourceLines source = linesOf(decoded, lines);
+    const AVFrame* picture = &decoded;
+    if (lines == PictureLines::All && worthHalving(decoded, m_width, m_height)) {
+        halvePicture(decoded, *m_half);
+        picture = m_half.get();
+    }
+    const SourceLines source = linesOf(*picture, lines);
     // The top field's lines lie a quarter of its line spacing above where
     // the whole picture's scaled lines fall, the bottom field's as much
     // below; in interlaced 4:2:0 the same holds for the chroma lines.
@@ -81,8 +88,8 @@ ffmpeg::FramePtr VideoScaler::scale(const AVFrame& decoded, PictureLines lines)
     SwsFilter filter{nullptr, shift, nullptr, shift};
     ffmpeg::ScalerPtr& context = m_contexts[static_cast<std::size_t>(lines)];
     // The cached context is kept while the source size and format stay.
-    context.reset(sws_getCachedContext(context.release(), decoded.width, source.height,
-                                       static_cast<AVPixelFormat>(decoded.format), m_width, m_height,
+    context.reset(sws_getCachedContext(context.release(), picture->width, source.height,
+                                       static_cast<AVPixelFormat>(picture->format), m_width, m_height,
                                        AV_PIX_FMT_YUV420P, SWS_BICUBIC, shift ? &filter : nullptr, nullptr,
                                        nullptr));
     if (!context)

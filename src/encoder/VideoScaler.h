@@ -1,13 +1,10 @@
 #pragma once
 
-#include "FfmpegHandles.h"
+#include "DecodedFrame.h"
 
 #include <array>
 
 namespace tapemill {
-
-// Which lines of a decoded picture make the output picture.
-enum class PictureLines { All, TopField, BottomField };
 
 // Scales decoded pictures to the output size in YUV 4:2:0.
 class VideoScaler {
@@ -29,6 +26,8 @@ private:
     // One context for each kind of lines, so that a source that mixes them
     // costs no new set-up per picture.
     std::array<ffmpeg::ScalerPtr, 3> m_contexts;
+    // The last picture halved before scaling.
+    ffmpeg::FramePtr m_half;
 };
 
 } // namespace tapemill
