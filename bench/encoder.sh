@@ -11,7 +11,8 @@
 # session PPC2002.WME, with ffmpeg at the same settings (default threads and
 # -threads 1; for 480i with yadif) and decodes it alone, in ROUNDS (3 by
 # default) interleaved rounds. Prints per input the medians of the paired
-# time ratios with their spread (min-max), the PSNR and SSIM of both outputs
+# ratios of elapsed and of CPU time (user + system) with their spread
+# (min-max), the PSNR and SSIM of both outputs
 # against the source scaled bicubic to 320x240 (480i: the pattern at the
 # instants of its top fields), the video bit rates (target 300 kbit/s), our
 # peak memory and the machine's load.
@@ -65,12 +66,9 @@ for input in "${inputs[@]}"; do
 done
 printf '[Windows Media\\WMSDK\\AudioEncode]\r\n85=\r\n' >"$work/Registry.ini"
 
-seconds_of() { # command... : runs it, prints the elapsed seconds; its output goes to $work/last.out
-  local start end
-  start=$(date +%s%N)
-  "$@" >"$work/last.out"
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+seconds_of() { # command... : runs it, prints the elapsed and the CPU seconds; its output goes to $work/last.out
+  local TIMEFORMAT='%R %U %S'
+  { time "$@" >"$work/last.out" 2>&3; } 3>&2 2>&1 | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
 }
 ffmpeg_encode() { # input output threads: the session's settings on the command line
   ffmpeg -v error -y -threads "$3" -i "$work/$1" -threads "$3" \
@@ -91,12 +89,13 @@ for round in $(seq "$rounds"); do
   done
 done
 
-spread() { # file: median (min-max) of its numbers
-  sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
+spread() { # file column: median (min-max) of the column's numbers
+  cut -d' ' -f"$2" "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
-ratios() { # input reference: the per-round ratios ours / reference, with their spread
-  paste "$work/$1.ours" "$work/$1.$2" | awk '{ printf "%.4f\n", $1 / $2 }' >"$work/ratios"
-  spread "$work/ratios"
+ratios() { # input reference column: the per-round ratios ours / reference, with their spread
+  paste -d' ' "$work/$1.ours" "$work/$1.$2" | awk -v c="$3" '{ printf "%.4f\n", $c / $(c + 2) }' >"$work/ratios"
+  spread "$work/ratios" 1
 }
 quality() { # input output: "Y/U/V PSNR, Y SSIM" against the reference
   local reference=(-i "$work/$1") select=""
@@ -123,11 +122,14 @@ echo "times: median (min-max) of $rounds paired rounds; ratios are ours / refere
 for input in "${inputs[@]}"; do
   echo
   echo "$input"
-  printf '  ours %s s, ffmpeg %s s, ffmpeg -threads 1 %s s, decode only %s s\n' \
-    "$(spread "$work/$input.ours")" "$(spread "$work/$input.ffmpeg")" \
-    "$(spread "$work/$input.ffmpeg1")" "$(spread "$work/$input.decode")"
-  printf '  ours / ffmpeg %s, / ffmpeg -threads 1 %s, / decode only %s\n' \
-    "$(ratios "$input" ffmpeg)" "$(ratios "$input" ffmpeg1)" "$(ratios "$input" decode)"
+  printf '  elapsed: ours %s s, ffmpeg %s s, ffmpeg -threads 1 %s s, decode only %s s\n' \
+    "$(spread "$work/$input.ours" 1)" "$(spread "$work/$input.ffmpeg" 1)" \
+    "$(spread "$work/$input.ffmpeg1" 1)" "$(spread "$work/$input.decode" 1)"
+  for column in 1 2; do
+    printf '  %s ours / ffmpeg %s, / ffmpeg -threads 1 %s, / decode only %s\n' \
+      "$([ $column = 1 ] && echo "elapsed:" || echo "CPU:    ")" "$(ratios "$input" ffmpeg $column)" \
+      "$(ratios "$input" ffmpeg1 $column)" "$(ratios "$input" decode $column)"
+  done
   printf '  PSNR Y/U/V dB, SSIM Y: ours %s; ffmpeg%s %s\n' "$(quality "$input" "$work/ours-$input.wmv")" \
     "${filters[$input]:+ with ${filters[$input]%,}}" "$(quality "$input" "$work/ffmpeg-$input.wmv")"
   printf '  video kbit/s: ours %s, ffmpeg %s\n' "$(video_kbits "$work/ours-$input.wmv")" \

@@ -9,10 +9,10 @@
 namespace tapemill {
 
 // Encodes the input file (a Linux path) into an ASF file at outputPath with
-// the profile's streams. One thread reads, decodes and scales while the
-// calling thread resamples, encodes and writes; a bounded queue between them
-// keeps the decoder from running far ahead. The progress follows the
-// pictures encoded.
+// the profile's streams. One thread reads and decodes while the calling
+// thread resamples, encodes and writes; either scales the pictures. A
+// bounded queue between them keeps the decoder from running far ahead. The
+// progress follows the pictures encoded.
 //
 // Returns true once the file is complete (trailer written, file closed), false
 // when a stop was requested first (the file is then incomplete). Throws

@@ -78,6 +78,7 @@ void FfmpegEncoder::Start()
     m_state = State::Running;
     m_failure.clear();
     m_runningReported = false;
+    m_progress.reset();
     m_worker = std::jthread([this, job = *m_job](std::stop_token stop) { run(std::move(stop), job); });
 }
 
