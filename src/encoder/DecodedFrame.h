@@ -6,11 +6,16 @@ namespace tapemill {
 
 enum class MediaKind { Video, Audio };
 
-// A decoded frame on its way to the encoding side; pictures are already
-// scaled to the output's size.
+// Which lines of a decoded picture make the output picture.
+enum class PictureLines { All, TopField, BottomField };
+
+// A decoded frame on its way to the encoding side. A picture is either
+// scaled to the output's size already or still to be scaled from its lines.
 struct DecodedFrame {
     MediaKind kind = MediaKind::Video;
     ffmpeg::FramePtr frame;
+    bool scaled = false;
+    PictureLines lines = PictureLines::All;
 };
 
 } // namespace tapemill

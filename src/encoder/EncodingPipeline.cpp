@@ -4,6 +4,7 @@
 #include "AudioOutput.h"
 #include "FrameQueue.h"
 #include "MediaInput.h"
+#include "ProgressivePictures.h"
 #include "VideoOutput.h"
 #include "VideoScaler.h"
 #include "platform/Error.h"
@@ -40,26 +41,44 @@ bool isDamaged(const AVFrame& picture)
     return (picture.flags & AV_FRAME_FLAG_CORRUPT) != 0 || picture.decode_error_flags != 0;
 }
 
+void scale(DecodedFrame& picture, VideoScaler& scaler)
+{
+    picture.frame = scaler.scale(*picture.frame, picture.lines);
+    picture.scaled = true;
+}
+
 // The decoding thread's work: every frame of the input into the queue, the
-// pictures scaled; counts the pictures decoded whole.
+// pictures made progressive; counts the pictures decoded whole. Scaling
+// goes to the thread with time to spare: this one while the queue is half
+// full (the encoder lags behind), otherwise the encoding thread. The
+// pictures cross unscaled as references to the decoder's buffers.
 void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue, std::int64_t& intactPictures)
 {
     VideoScaler scaler(video.width, video.height);
-    input.decode([&](DecodedFrame frame) {
-        if (frame.kind == MediaKind::Video) {
-            intactPictures += isDamaged(*frame.frame) ? 0 : 1;
-            frame.frame = scaler.scale(*frame.frame);
-        }
+    ProgressivePictures progressive(video.height, input.fieldOrder(), input.timeBase(MediaKind::Video));
+    const ProgressivePictures::Sink pushPicture = [&](ffmpeg::FramePtr picture, PictureLines lines) {
+        DecodedFrame frame{MediaKind::Video, std::move(picture), false, lines};
+        if (queue.size() >= kQueueCapacity / 2)
+            scale(frame, scaler);
         return queue.push(std::move(frame));
+    };
+    const bool complete = input.decode([&](DecodedFrame frame) {
+        if (frame.kind == MediaKind::Audio)
+            return queue.push(std::move(frame));
+        intactPictures += isDamaged(*frame.frame) ? 0 : 1;
+        return progressive.add(std::move(frame.frame), pushPicture);
     });
+    if (complete)
+        progressive.finish(pushPicture);
 }
 
 } // namespace
 
 bool encodeFile(const QString& inputPath, const QString& outputPath, const AudioProfile& audio,
-                const VideoProfile& video, std::stop_token stop)
+                const VideoProfile& video, ProgressMeter& progress, std::stop_token stop)
 {
-    MediaInput input(inputPath, video.width, video.height, stop);
+    MediaInput input(inputPath, stop);
+    progress.start(input.durationSeconds());
     AsfWriter writer(outputPath);
     VideoOutput videoOutput(video, writer, input.timeBase(MediaKind::Video), input.startTime(MediaKind::Video));
     std::optional<AudioOutput> audioOutput;
@@ -71,9 +90,9 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     // a single whole picture is no movie.
     std::int64_t intactPictures = 0;
     FrameQueue queue(kQueueCapacity);
+    VideoScaler scaler(video.width, video.height);
     std::exception_ptr decodeFailure;
     {
-        // Scaling in the decoding thread gives the two threads about the same load.
         const std::jthread decoder([&] {
             try {
                 decodeInto(input, video, queue, intactPictures);
@@ -86,9 +105,12 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
         while (std::optional<DecodedFrame> decoded = queue.pop()) {
             if (stop.stop_requested())
                 return false;
-            if (decoded->kind == MediaKind::Video)
+            if (decoded->kind == MediaKind::Video) {
+                if (!decoded->scaled)
+                    scale(*decoded, scaler);
                 videoOutput.add(std::move(decoded->frame));
-            else if (audioOutput)
+                progress.reached(videoOutput.secondsSent(), videoOutput.picturesSent());
+            } else if (audioOutput)
                 audioOutput->add(*decoded->frame);
         }
     }
@@ -99,6 +121,7 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     if (intactPictures == 0)
         throw Error(QStringLiteral("no whole picture could be decoded"));
     videoOutput.finish();
+    progress.reached(videoOutput.secondsSent(), videoOutput.picturesSent());
     if (audioOutput)
         audioOutput->finish();
     writer.finish();

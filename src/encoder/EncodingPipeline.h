@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EncodingProfile.h"
+#include "ProgressMeter.h"
 
 #include <QString>
 #include <stop_token>
@@ -8,15 +9,16 @@
 namespace tapemill {
 
 // Encodes the input file (a Linux path) into an ASF file at outputPath with
-// the profile's streams. One thread reads, decodes and scales while the
-// calling thread resamples, encodes and writes; a bounded queue between them
-// keeps the decoder from running far ahead.
+// the profile's streams. One thread reads and decodes while the calling
+// thread resamples, encodes and writes; either scales the pictures. A
+// bounded queue between them keeps the decoder from running far ahead. The
+// progress follows the pictures encoded.
 //
 // Returns true once the file is complete (trailer written, file closed), false
 // when a stop was requested first (the file is then incomplete). Throws
 // tapemill::Error when the input cannot be read, holds no video, or the
 // output cannot be written.
 bool encodeFile(const QString& inputPath, const QString& outputPath, const AudioProfile& audio,
-                const VideoProfile& video, std::stop_token stop);
+                const VideoProfile& video, ProgressMeter& progress, std::stop_token stop);
 
 } // namespace tapemill

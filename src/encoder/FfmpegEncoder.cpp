@@ -91,6 +91,7 @@ void FfmpegEncoder::Start()
     m_state = State::Running;
     m_failure.clear();
     m_runningReported = false;
+    m_progress.reset();
     m_worker = std::jthread([this, job = *m_job](std::stop_token stop) { run(std::move(stop), job); });
 }
 
@@ -100,7 +101,7 @@ void FfmpegEncoder::run(std::stop_token stop, const Job& job)
         const RegularFile input(job.inputPath);
         PartFile part(job.outputPath);
         const EncodingProfile& profile = job.profile;
-        if (!encodeFile(input.descriptorPath(), part.path(), profile.audio, profile.video, stop)) {
+        if (!encodeFile(input.descriptorPath(), part.path(), profile.audio, profile.video, m_progress, stop)) {
             finishRun(State::Stopped); // the part file goes with it
             return;
         }
@@ -134,6 +135,7 @@ void FfmpegEncoder::Reset()
     stopWorker();
     const std::lock_guard lock(m_mutex);
     m_job.reset();
+    m_progress.reset();
     m_state = State::Idle;
     m_failure.clear();
     m_runningReported = false;
@@ -161,6 +163,11 @@ int FfmpegEncoder::ArchiveState(int archive)
         break;
     }
     return kStopped;
+}
+
+EncoderProgress FfmpegEncoder::Progress() const
+{
+    return m_progress.read();
 }
 
 void FfmpegEncoder::requireNotRunning(const char* action)

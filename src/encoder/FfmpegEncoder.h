@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EncodingProfile.h"
+#include "ProgressMeter.h"
 #include "platform/DriveMap.h"
 #include "platform/Encoder.h"
 #include "platform/Files.h"
@@ -33,6 +34,7 @@ public:
     void stop() override;
     void Reset() override;
     int ArchiveState(int archive) override;
+    EncoderProgress Progress() const override;
 
 private:
     enum class State { Idle, Running, Finished, Stopped, Failed };
@@ -62,6 +64,7 @@ private:
     // encoding that ends at once is seen running before it is seen stopped.
     bool m_runningReported = false;
 
+    ProgressMeter m_progress;
     std::optional<Job> m_job;
     std::jthread m_worker;
 };

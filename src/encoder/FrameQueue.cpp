@@ -29,6 +29,12 @@ std::optional<DecodedFrame> FrameQueue::pop()
     return frame;
 }
 
+std::size_t FrameQueue::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames.size();
+}
+
 void FrameQueue::close()
 {
     std::lock_guard lock(m_mutex);

@@ -21,6 +21,8 @@ public:
     // Waits for a frame; nullopt once the producer has closed the queue and
     // every frame is taken, or once the queue is aborted.
     std::optional<DecodedFrame> pop();
+    // Frames waiting to be taken.
+    std::size_t size() const;
     // The producer has no more frames.
     void close();
     // The consumer gives up: frames are dropped and the producer is released.
@@ -28,7 +30,7 @@ public:
 
 private:
     const std::size_t m_capacity;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_notFull;
     std::condition_variable m_notEmpty;
     std::deque<DecodedFrame> m_frames;

@@ -7,10 +7,10 @@ namespace tapemill {
 
 using ffmpeg::check;
 
-MediaInput::MediaInput(const QString& nativePath, int outputWidth, int outputHeight, std::stop_token stop)
+MediaInput::MediaInput(const QString& nativePath, std::stop_token stop)
     : m_stop(std::move(stop)),
       m_format(openInput(nativePath)),
-      m_video(openVideoDecoder(outputWidth, outputHeight)),
+      m_video(openVideoDecoder()),
       m_audio(openAudioDecoder())
 {
 }
@@ -38,22 +38,7 @@ ffmpeg::InputFormatPtr MediaInput::openInput(const QString& nativePath)
     return format;
 }
 
-namespace {
-
-// How many times the decoder may halve the picture while it still covers
-// the output.
-int lowresFor(const AVCodec& codec, const AVCodecParameters& source, int outputWidth, int outputHeight)
-{
-    int level = 0;
-    while (level < codec.max_lowres && (source.width >> (level + 1)) >= outputWidth
-           && (source.height >> (level + 1)) >= outputHeight)
-        ++level;
-    return level;
-}
-
-} // namespace
-
-MediaInput::Decoder MediaInput::openVideoDecoder(int outputWidth, int outputHeight) const
+MediaInput::Decoder MediaInput::openVideoDecoder() const
 {
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -61,8 +46,7 @@ MediaInput::Decoder MediaInput::openVideoDecoder(int outputWidth, int outputHeig
         || (index >= 0 && (m_format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)))
         throw Error(QStringLiteral("the input has no video"));
     check(index, "find the input's video");
-    return openDecoder(MediaKind::Video, index, codec,
-                       lowresFor(*codec, *m_format->streams[index]->codecpar, outputWidth, outputHeight));
+    return openDecoder(MediaKind::Video, index, codec);
 }
 
 std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
@@ -75,7 +59,7 @@ std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
     return openDecoder(MediaKind::Audio, index, codec);
 }
 
-MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec, int lowres) const
+MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const
 {
     const AVStream* stream = m_format->streams[streamIndex];
     ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -84,7 +68,6 @@ MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, con
     check(avcodec_parameters_to_context(context.get(), stream->codecpar), "set up a decoder");
     context->pkt_timebase = stream->time_base;
     context->thread_count = 0; // as many as the machine has
-    context->lowres = lowres;
     check(avcodec_open2(context.get(), codec, nullptr), "open a decoder");
     return Decoder{kind, streamIndex, std::move(context)};
 }
@@ -102,6 +85,18 @@ std::int64_t MediaInput::startTime(MediaKind kind) const
     return av_rescale_q(m_format->start_time, AV_TIME_BASE_Q, timeBase(kind));
 }
 
+AVFieldOrder MediaInput::fieldOrder() const
+{
+    return m_format->streams[m_video.streamIndex]->codecpar->field_order;
+}
+
+double MediaInput::durationSeconds() const
+{
+    if (m_format->duration == AV_NOPTS_VALUE || m_format->duration < 0)
+        return 0;
+    return static_cast<double>(m_format->duration) / AV_TIME_BASE;
+}
+
 const MediaInput::Decoder* MediaInput::decoderOf(int streamIndex) const
 {
     if (streamIndex == m_video.streamIndex)
@@ -111,7 +106,7 @@ const MediaInput::Decoder* MediaInput::decoderOf(int streamIndex) const
     return nullptr;
 }
 
-void MediaInput::decode(const FrameSink& sink)
+bool MediaInput::decode(const FrameSink& sink)
 {
     ffmpeg::PacketPtr packet = ffmpeg::makePacket();
     while (!m_stop.stop_requested()) {
@@ -119,18 +114,17 @@ void MediaInput::decode(const FrameSink& sink)
         if (read == AVERROR_EOF)
             break;
         if (read == AVERROR_EXIT)
-            return; // interrupted by a stop
+            return false; // interrupted by a stop
         check(read, "read the input");
         const Decoder* decoder = decoderOf(packet->stream_index);
         const bool goOn = !decoder || decodePacket(*decoder, packet.get(), sink);
         av_packet_unref(packet.get());
         if (!goOn)
-            return;
+            return false;
     }
     if (m_stop.stop_requested() || !decodePacket(m_video, nullptr, sink))
-        return;
-    if (m_audio)
-        decodePacket(*m_audio, nullptr, sink);
+        return false;
+    return !m_audio || decodePacket(*m_audio, nullptr, sink);
 }
 
 bool MediaInput::decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const

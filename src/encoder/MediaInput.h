@@ -16,10 +16,9 @@ class MediaInput {
 public:
     // Opens the file and its decoders; throws tapemill::Error when it cannot
     // be read or holds no video. Blocking reads give up once stop is requested.
-    // Pictures are decoded at no less than the output's size, but where the
-    // decoder can, at a fraction of the source's (half, a quarter ...) when
-    // that still covers the output: finer detail would be scaled away.
-    MediaInput(const QString& nativePath, int outputWidth, int outputHeight, std::stop_token stop);
+    // Pictures are decoded at full size: decoding at a fraction of it, where
+    // MPEG-2 allows, blurs the picture visibly even when scaled down after.
+    MediaInput(const QString& nativePath, std::stop_token stop);
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
 
@@ -27,12 +26,16 @@ public:
     AVRational timeBase(MediaKind kind) const;
     // Where the input's timeline begins, in the stream's time base.
     std::int64_t startTime(MediaKind kind) const;
+    // How the video stream says its pictures are interlaced.
+    AVFieldOrder fieldOrder() const;
+    // How long the input lasts as its container says; 0 when unknown.
+    double durationSeconds() const;
 
     // Reads and decodes the whole input, handing each frame to sink. Returns
-    // early when the sink answers false or a stop is requested. Damaged
-    // packets are skipped, as players do; other failures throw.
+    // early, with false, when the sink answers false or a stop is requested.
+    // Damaged packets are skipped, as players do; other failures throw.
     using FrameSink = std::function<bool(DecodedFrame)>;
-    void decode(const FrameSink& sink);
+    bool decode(const FrameSink& sink);
 
 private:
     struct Decoder {
@@ -43,9 +46,9 @@ private:
 
     static int interrupted(void* self);
     ffmpeg::InputFormatPtr openInput(const QString& nativePath);
-    Decoder openVideoDecoder(int outputWidth, int outputHeight) const;
+    Decoder openVideoDecoder() const;
     std::optional<Decoder> openAudioDecoder() const;
-    Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec, int lowres = 0) const;
+    Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const;
     const Decoder* decoderOf(int streamIndex) const;
     bool decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const;
 

@@ -54,6 +54,11 @@ void VideoOutput::sendPending()
     ++m_sent;
 }
 
+double VideoOutput::secondsSent() const
+{
+    return static_cast<double>(m_nextSlot) * av_q2d(m_stream.encoder().time_base);
+}
+
 void VideoOutput::finish()
 {
     if (m_pending)

@@ -18,6 +18,10 @@ public:
     // when no picture came at all.
     void finish();
 
+    std::int64_t picturesSent() const { return m_sent; }
+    // The output's time covered by the pictures sent.
+    double secondsSent() const;
+
 private:
     std::int64_t slotOf(std::int64_t sourcePts) const;
     void sendPending();

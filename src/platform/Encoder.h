@@ -5,6 +5,16 @@
 
 namespace tapemill {
 
+// How far an encoding has come.
+struct EncoderProgress {
+    // Time of the input reached, from its start.
+    double positionSeconds = 0;
+    // The input's duration; 0 when unknown.
+    double durationSeconds = 0;
+    // Pictures encoded per second of wall time.
+    double framesPerSecond = 0;
+};
+
 // The encoder automation object, ProgID "WMEncEng.WMEncoder". Its members
 // keep the names by which the program drives it. Failures throw tapemill::Error.
 class Encoder {
@@ -28,6 +38,8 @@ public:
     // 1 while the archive (the local output file) is written, 3 when stopped
     // or finished; throws when the encoding failed.
     virtual int ArchiveState(int archive) = 0;
+    // Safe to call from any thread, also while encoding.
+    virtual EncoderProgress Progress() const = 0;
 };
 
 // CreateObject for the encoder's ProgID; throws when it cannot be created.

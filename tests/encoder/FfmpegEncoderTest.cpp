@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -163,6 +165,27 @@ TEST_F(EncoderTest, AStoppedSessionStartsAgain)
     encoder->Start();
     EncoderTestbed::waitUntilStopped(*encoder);
     EXPECT_GT(bed.sizeOf(kOutput), 0);
+}
+
+TEST_F(EncoderTest, ProgressRisesToTheInputsDuration)
+{
+    bed.placeClip(ClipContent::VideoAndAudio, kClipSeconds, kInput);
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    EXPECT_EQ(encoder->Progress().positionSeconds, 0);
+    encoder->Start();
+    std::vector<double> positions;
+    ASSERT_TRUE(EncoderTestbed::eventually([&] {
+        positions.push_back(encoder->Progress().positionSeconds);
+        return encoder->ArchiveState(1) == Encoder::kStopped;
+    }));
+    const EncoderProgress done = encoder->Progress();
+    positions.push_back(done.positionSeconds);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_NEAR(done.durationSeconds, kClipSeconds, 0.2);
+    EXPECT_NEAR(done.positionSeconds, done.durationSeconds, 0.1);
+    EXPECT_GT(done.framesPerSecond, 0);
+    encoder->Reset();
+    EXPECT_EQ(encoder->Progress().durationSeconds, 0);
 }
 
 // A recording cut short converts into a movie of what it holds.

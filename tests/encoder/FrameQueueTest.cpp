@@ -26,6 +26,16 @@ TEST(FrameQueueTest, HandsOverEveryFrameBeforeReportingTheEnd)
     EXPECT_EQ(received, 5);
 }
 
+TEST(FrameQueueTest, SizeCountsTheFramesWaiting)
+{
+    FrameQueue queue(3);
+    ASSERT_TRUE(queue.push(audioFrame()));
+    ASSERT_TRUE(queue.push(audioFrame()));
+    EXPECT_EQ(queue.size(), 2U);
+    ASSERT_TRUE(queue.pop());
+    EXPECT_EQ(queue.size(), 1U);
+}
+
 TEST(FrameQueueTest, AbortReleasesAProducerWaitingForRoom)
 {
     FrameQueue queue(1);

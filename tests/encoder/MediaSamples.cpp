@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -13,24 +14,64 @@ extern "C" {
 
 namespace tapemill::test {
 
+namespace {
+
+QString fieldsSource(int seconds)
+{
+    return QStringLiteral("testsrc2=size=720x480:rate=60000/1001:duration=%1").arg(seconds);
+}
+
+} // namespace
+
 void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
 {
     const QString duration = QString::number(seconds);
-    QStringList args{"-v", "error", "-y"};
-    if (content != ClipContent::AudioOnly)
+    QStringList args{"-y"};
+    if (content == ClipContent::Interlaced)
+        args << "-f" << "lavfi" << "-i" << fieldsSource(seconds);
+    else if (content != ClipContent::AudioOnly)
         args << "-f" << "lavfi" << "-i" << "testsrc2=size=720x480:rate=30000/1001:duration=" + duration;
     if (content != ClipContent::VideoOnly)
         args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000:duration=" + duration;
+    if (content == ClipContent::Interlaced)
+        args << "-vf" << "tinterlace=interleave_top,setfield=tff" << "-flags" << "+ildct+ilme" << "-top" << "1";
     if (content != ClipContent::AudioOnly)
         args << "-c:v" << "mpeg2video" << "-b:v" << "4M";
     if (content != ClipContent::VideoOnly)
         args << "-c:a" << "mp2" << "-b:a" << "192k" << "-ac" << "2";
     args << "-f" << "vob" << nativePath;
+    runFfmpeg(args);
+}
 
+QStringList interlacedClipSource(int seconds)
+{
+    return {"-f", "lavfi", "-i", fieldsSource(seconds) + ",select='not(mod(n\\,2))'"};
+}
+
+QString runFfmpeg(const QStringList& args)
+{
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-nostats"} + args);
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+    return QString::fromUtf8(ffmpeg.readAllStandardError());
+}
+
+Psnr measurePsnr(const QString& encoded, const QStringList& reference, int width, int height)
+{
+    // Numbered pictures pair up whatever times the two files give them (in
+    // one time base: rounded times would pair neighbours).
+    const QString filter = QStringLiteral("[1:v]scale=%1:%2:flags=bicubic,settb=1/30,setpts=N[reference];"
+                                          "[0:v]settb=1/30,setpts=N[encoded];[encoded][reference]psnr")
+                               .arg(width)
+                               .arg(height);
+    const QString printed = runFfmpeg(QStringList{"-i", encoded} + reference
+                                      + QStringList{"-lavfi", filter, "-f", "null", "-"});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("PSNR y:([0-9.]+) u:([0-9.]+) v:([0-9.]+)")).match(printed);
+    if (!match.hasMatch())
+        throw std::runtime_error("no PSNR from ffmpeg: " + printed.toStdString());
+    return Psnr{match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toDouble()};
 }
 
 namespace {

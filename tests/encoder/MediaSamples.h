@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tapemill::test {
@@ -8,11 +9,31 @@ namespace tapemill::test {
 // Short movie files made with the ffmpeg command-line tool, and what
 // libavformat reads back from an encoded file.
 
-enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly };
+// Interlaced: video and audio, the video woven from fields of a 59.94p
+// source, top field first (480i).
+enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced };
 
 // Writes an MPEG-2 program stream (720x480 at 29.97 fps, MP2 audio) of the
 // given length; throws when ffmpeg fails.
 void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds);
+
+// ffmpeg's input arguments for the picture an interlaced clip was made
+// from, at the instants of its top fields.
+QStringList interlacedClipSource(int seconds);
+
+// Runs the ffmpeg command-line tool; throws when it fails. Returns what it
+// printed on standard error.
+QString runFfmpeg(const QStringList& args);
+
+// Luma and chroma PSNR in dB of an encoded movie against a reference
+// (ffmpeg's input arguments), picture by picture in order, the reference
+// scaled bicubic to width x height.
+struct Psnr {
+    double y = 0;
+    double u = 0;
+    double v = 0;
+};
+Psnr measurePsnr(const QString& encoded, const QStringList& reference, int width, int height);
 
 struct ProbedStream {
     QString codec; // FFmpeg's codec name: "wmv2", "wmav2", "mp3" ...

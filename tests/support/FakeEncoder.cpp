@@ -76,6 +76,11 @@ int FakeEncoder::ArchiveState(int)
     return kRunning;
 }
 
+EncoderProgress FakeEncoder::Progress() const
+{
+    return m_script.progress;
+}
+
 std::unique_ptr<Encoder> FakeEncoderFactory::CreateObject(const QString& progId)
 {
     calls.append(QStringLiteral("Create ") + progId);

@@ -24,6 +24,8 @@ struct EncoderScript {
     std::function<void()> onFinished;
     // Called on every ArchiveState read while running, for tests that act mid-encode.
     std::function<void(int poll)> onPoll;
+    // What Progress answers.
+    EncoderProgress progress;
 };
 
 class FakeEncoder : public Encoder {
@@ -39,6 +41,7 @@ public:
     void stop() override;
     void Reset() override;
     int ArchiveState(int archive) override;
+    EncoderProgress Progress() const override;
 
 private:
     const Files& m_files;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Encoder.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace tapemill {
+
+// How far the current encoding has come: written by the encoding thread,
+// read by any other.
+class ProgressMeter {
+public:
+    // A new encoding of an input that lasts durationSeconds (0: unknown).
+    void start(double durationSeconds);
+    // No encoding.
+    void reset();
+    // The pictures encoded so far cover the input up to positionSeconds.
+    void reached(double positionSeconds, std::int64_t pictures);
+    EncoderProgress read() const;
+
+private:
+    std::atomic<double> m_position{0};
+    std::atomic<double> m_duration{0};
+    std::atomic<double> m_framesPerSecond{0};
+    std::chrono::steady_clock::time_point m_started; // the encoding thread's alone
+};
+
+} // namespace tapemill

@@ -1,0 +1,97 @@
+#include "EncoderTestbed.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace tapemill;
+using namespace tapemill::test;
+
+namespace {
+
+const QString kInput = QStringLiteral("C:\\Rec\\input.mpg");
+const QString kOutput = QStringLiteral("C:\\Rec\\input_PPC.wmv");
+constexpr int kClipSeconds = 3;
+// Enough that the encoder's own loss does not hide how the pictures were
+// made.
+constexpr int kVideoBitRate = 3000000;
+
+// How far below the ffmpeg command line at the same settings the encoder
+// may fall: what a viewer could not tell apart.
+constexpr double kLumaMarginDb = 0.2;
+constexpr double kChromaMarginDb = 0.5;
+// A single field has half the chroma lines of the picture; on the test
+// picture's saturated colour edges that costs about 4 dB against yadif at
+// this rate (nothing at the shipped sessions' rates), while its luma is
+// better. Weaving the fields instead costs 8 dB.
+constexpr double kFieldChromaMarginDb = 5;
+
+struct QualityCase {
+    const char* name;
+    ClipContent clip;
+    int width;
+    int height;
+    // What ffmpeg does to the pictures before scaling them.
+    QStringList ffmpegFilter;
+    double chromaMarginDb = kChromaMarginDb;
+};
+
+class QualityTest : public ::testing::TestWithParam<QualityCase> {
+protected:
+    // The pictures the encodings are measured against, at full size.
+    QStringList reference() const
+    {
+        const QualityCase& c = GetParam();
+        if (c.clip == ClipContent::Interlaced)
+            return interlacedClipSource(kClipSeconds);
+        return {"-i", bed.fake.native(kInput)};
+    }
+
+    Psnr measure(const QString& encoded) const
+    {
+        return measurePsnr(encoded, reference(), GetParam().width, GetParam().height);
+    }
+
+    EncoderTestbed bed;
+};
+
+// The encoder's pictures are as close to the source as those of ffmpeg at
+// the session's settings; for interlaced sources, as close as ffmpeg's
+// with its deinterlacer yadif.
+TEST_P(QualityTest, KeepsUpWithTheFfmpegCommandLine)
+{
+    const QualityCase& c = GetParam();
+    bed.placeClip(c.clip, kClipSeconds, kInput);
+    SessionSettings settings;
+    settings.formatTag = 353;
+    settings.width = c.width;
+    settings.height = c.height;
+    settings.videoBitRate = kVideoBitRate;
+    const std::unique_ptr<Encoder> encoder = bed.createEncoder();
+    encoder->Load(bed.writeSession(settings));
+    encoder->Start();
+    EncoderTestbed::waitUntilStopped(*encoder);
+
+    const QString ffmpegOutput = bed.fake.native(QStringLiteral("C:\\Rec\\ffmpeg.wmv"));
+    runFfmpeg(QStringList{"-y", "-i", bed.fake.native(kInput)} + c.ffmpegFilter
+              + QStringList{"-c:v", "wmv2", "-s", QStringLiteral("%1x%2").arg(c.width).arg(c.height), "-r",
+                            "30000/1001", "-b:v", QString::number(kVideoBitRate), "-g", "240", "-an", "-f", "asf", ffmpegOutput});
+
+    const Psnr ours = measure(bed.fake.native(kOutput));
+    const Psnr theirs = measure(ffmpegOutput);
+    std::printf("PSNR Y/U/V ours %.2f/%.2f/%.2f, ffmpeg %.2f/%.2f/%.2f dB\n", ours.y, ours.u, ours.v, theirs.y,
+                theirs.u, theirs.v);
+    EXPECT_GE(ours.y, theirs.y - kLumaMarginDb);
+    EXPECT_GE(ours.u, theirs.u - c.chromaMarginDb);
+    EXPECT_GE(ours.v, theirs.v - c.chromaMarginDb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, QualityTest,
+    ::testing::Values(QualityCase{"Progressive", ClipContent::VideoAndAudio, 320, 240, {}},
+                      // No taller than a field: scaled from the first field alone.
+                      QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"},
+                                  kFieldChromaMarginDb},
+                      QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}}),
+    [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
+
+} // namespace
