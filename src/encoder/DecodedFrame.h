@@ -6,16 +6,12 @@ namespace tapemill {
 
 enum class MediaKind { Video, Audio };
 
-// Which lines of a decoded picture make the output picture.
-enum class PictureLines { All, TopField, BottomField };
-
-// A decoded frame on its way to the encoding side. A picture is either
-// scaled to the output's size already or still to be scaled from its lines.
+// A decoded frame on its way to the encoding side; a picture is either
+// scaled to the output's size already or still at the source's.
 struct DecodedFrame {
     MediaKind kind = MediaKind::Video;
     ffmpeg::FramePtr frame;
     bool scaled = false;
-    PictureLines lines = PictureLines::All;
 };
 
 } // namespace tapemill

@@ -43,7 +43,7 @@ bool isDamaged(const AVFrame& picture)
 
 void scale(DecodedFrame& picture, VideoScaler& scaler)
 {
-    picture.frame = scaler.scale(*picture.frame, picture.lines);
+    picture.frame = scaler.scale(*picture.frame);
     picture.scaled = true;
 }
 
@@ -55,9 +55,9 @@ void scale(DecodedFrame& picture, VideoScaler& scaler)
 void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue, std::int64_t& intactPictures)
 {
     VideoScaler scaler(video.width, video.height);
-    ProgressivePictures progressive(video.height, input.fieldOrder(), input.timeBase(MediaKind::Video));
-    const ProgressivePictures::Sink pushPicture = [&](ffmpeg::FramePtr picture, PictureLines lines) {
-        DecodedFrame frame{MediaKind::Video, std::move(picture), false, lines};
+    ProgressivePictures progressive(input.fieldOrder(), input.timeBase(MediaKind::Video));
+    const ProgressivePictures::Sink pushPicture = [&](ffmpeg::FramePtr picture) {
+        DecodedFrame frame{MediaKind::Video, std::move(picture)};
         if (queue.size() >= kQueueCapacity / 2)
             scale(frame, scaler);
         return queue.push(std::move(frame));

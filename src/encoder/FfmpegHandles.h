@@ -30,9 +30,6 @@ struct PacketDeleter {
 struct ScalerDeleter {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
-struct ScalerVectorDeleter {
-    void operator()(SwsVector* vector) const { sws_freeVec(vector); }
-};
 struct ResamplerDeleter {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
@@ -45,7 +42,6 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerDeleter>;
-using ScalerVectorPtr = std::unique_ptr<SwsVector, ScalerVectorDeleter>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerDeleter>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
 

@@ -19,11 +19,6 @@ constexpr int kVideoBitRate = 3000000;
 // may fall: what a viewer could not tell apart.
 constexpr double kLumaMarginDb = 0.2;
 constexpr double kChromaMarginDb = 0.5;
-// A single field has half the chroma lines of the picture; on the test
-// picture's saturated colour edges that costs about 4 dB against yadif at
-// this rate (nothing at the shipped sessions' rates), while its luma is
-// better. Weaving the fields instead costs 8 dB.
-constexpr double kFieldChromaMarginDb = 5;
 
 struct QualityCase {
     const char* name;
@@ -32,7 +27,6 @@ struct QualityCase {
     int height;
     // What ffmpeg does to the pictures before scaling them.
     QStringList ffmpegFilter;
-    double chromaMarginDb = kChromaMarginDb;
 };
 
 class QualityTest : public ::testing::TestWithParam<QualityCase> {
@@ -81,16 +75,14 @@ TEST_P(QualityTest, KeepsUpWithTheFfmpegCommandLine)
     std::printf("PSNR Y/U/V ours %.2f/%.2f/%.2f, ffmpeg %.2f/%.2f/%.2f dB\n", ours.y, ours.u, ours.v, theirs.y,
                 theirs.u, theirs.v);
     EXPECT_GE(ours.y, theirs.y - kLumaMarginDb);
-    EXPECT_GE(ours.u, theirs.u - c.chromaMarginDb);
-    EXPECT_GE(ours.v, theirs.v - c.chromaMarginDb);
+    EXPECT_GE(ours.u, theirs.u - kChromaMarginDb);
+    EXPECT_GE(ours.v, theirs.v - kChromaMarginDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, QualityTest,
     ::testing::Values(QualityCase{"Progressive", ClipContent::VideoAndAudio, 320, 240, {}},
-                      // No taller than a field: scaled from the first field alone.
-                      QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"},
-                                  kFieldChromaMarginDb},
+                      QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"}},
                       QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}}),
     [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
 
