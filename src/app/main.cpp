@@ -5,7 +5,9 @@
 #include "app/ProgramEnd.h"
 #include "app/QtMainWindow.h"
 #include "app/RealPlatform.h"
+#include "app/ShippedFiles.h"
 #include "app/WindowDialogs.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "ui/Catalogue.h"
 
@@ -72,6 +74,8 @@ int main(int argc, char* argv[])
     const bool windowed = !line.headless && hasDisplay();
     std::unique_ptr<QCoreApplication> app = windowed ? std::make_unique<QApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    // A new program folder (TAPEMILL_HOME) gets the shipped files on the first start.
+    CopyShippedFiles(programFolderNative(), ShippedFileFolders());
     RealPlatform realPlatform(windowed);
     Platform platform = realPlatform.platform();
     if (platform.programFolder.isEmpty()) {
