@@ -30,6 +30,7 @@ struct UnusedServices : MessageBoxes, EncoderFactory, Power, Desktop, InstanceLo
     void openFolder(const QString&) override {}
     bool acquire() override { return true; }
     bool runSettingsDialog(const QString&, const QString&) override { return true; }
+    void reportUnreadableSettings(const QString&) override {}
     StartTimeChoice runStartTimeDialog() override { return {}; }
 };
 

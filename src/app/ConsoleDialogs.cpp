@@ -1,6 +1,7 @@
 #include "ConsoleDialogs.h"
 
 #include "app/ProgramEnd.h"
+#include "ui/ConsoleTrayHost.h"
 
 namespace tapemill {
 
@@ -18,6 +19,12 @@ bool ConsoleDialogs::runSettingsDialog(const QString&, const QString& validation
     m_err << "tapemill: the settings cannot be used: " << reason.toStdString() << '\n'
           << "tapemill: run the program with a display to set them, or edit "
           << m_drives.toNative(file).value_or(file).toStdString() << '\n';
+    EndProgram(m_view, exitcode::kNeedsAnswer);
+}
+
+void ConsoleDialogs::reportUnreadableSettings(const QString& message)
+{
+    m_err << "tapemill: " << ConsoleTrayHost::oneLine(message).toStdString() << '\n';
     EndProgram(m_view, exitcode::kNeedsAnswer);
 }
 

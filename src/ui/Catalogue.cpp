@@ -97,6 +97,10 @@ const std::map<int, QString>& englishTable()
         {2004, QStringLiteral("wmv")},
         {2005, QStringLiteral("Other")},
         {1200, QStringLiteral("The settings could not be saved to %1.")},
+        {1201, QStringLiteral("The settings file %1 cannot be read: %2\r\nSave it as plain UTF-8 text, or move it away to start with new settings.")},
+        {1202, QStringLiteral("it is a folder, not a file.")},
+        {1203, QStringLiteral("it is UTF-16 text.")},
+        {1204, QStringLiteral("it holds bytes that are not text.")},
     };
     return table;
 }
@@ -190,6 +194,10 @@ const std::map<int, QString>& japaneseTable()
         {2004, QStringLiteral("wmv")},
         {2005, QStringLiteral("その他")},
         {1200, QStringLiteral("設定を %1 に保存できませんでした。")},
+        {1201, QStringLiteral("設定ファイル %1 を読み込めません: %2\r\nUTF-8 のテキストとして保存し直すか、移動して新しい設定で起動してください。")},
+        {1202, QStringLiteral("ファイルではなくフォルダです。")},
+        {1203, QStringLiteral("UTF-16 のテキストです。")},
+        {1204, QStringLiteral("テキストではないバイトを含んでいます。")},
     };
     return table;
 }
