@@ -1,5 +1,6 @@
 #include "ConsoleSetup.h"
 
+#include "app/ProgramEnd.h"
 #include "app/TerminalQuestions.h"
 #include "settings/DriveList.h"
 #include "settings/Validation.h"
@@ -13,8 +14,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr int kExitSaved = 0;
-constexpr int kExitNotSaved = 2;
 constexpr int kExtensionNames = 5; // mpg to wmv; 5 is another extension
 constexpr int kOtherExtension = 5;
 
@@ -45,7 +44,7 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
     const QString file = m_store.settingsFilePath();
     if (const auto unreadable = m_store.unreadableMessage()) {
         m_out << multiLine(*unreadable) << '\n';
-        return kExitNotSaved;
+        return exitcode::kNeedsAnswer;
     }
     m_out << GetRcString(msg::kSettingsCaption) << ": " << m_platform.files.nativePath(file).value_or(file) << '\n';
     if (m_interactive)
@@ -66,17 +65,17 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
                 break;
             m_out << multiLine(problem) << '\n';
             if (!m_interactive)
-                return kExitNotSaved;
+                return exitcode::kNeedsAnswer;
         }
     } catch (const Abandoned&) {
-        return kExitNotSaved;
+        return exitcode::kNeedsAnswer;
     }
     if (!WriteSettingsValues(m_store, values)) {
         m_out << GetRcText(msg::kSettingsNotSaved, {file}) << '\n';
-        return kExitNotSaved;
+        return exitcode::kNeedsAnswer;
     }
     m_out << "Saved.\n";
-    return kExitSaved;
+    return exitcode::kNormal;
 }
 
 // In the settings dialog's order; the drive and the local folder only for

@@ -4,7 +4,6 @@
 #include "DriveList.h"
 #include "ExpectedSize.h"
 #include "NamedWidget.h"
-#include "SettingsValues.h"
 #include "Validation.h"
 #include "ui/Catalogue.h"
 #include "ui/EditionFont.h"

@@ -49,11 +49,6 @@ STOPPED_MENU = [
     ("Start", True, False),
 ] + EXPECTED_MENU[4:]
 
-PANELS = {
-    "xfce4-panel": {"wm": ["xfwm4"], "host": "XEmbed"},  # its status tray hosts both kinds
-    "lxqt-panel": {"wm": ["openbox"], "host": "StatusNotifierItem"},
-    "trayer": {"wm": ["openbox"], "host": "XEmbed"},
-}
 
 XFCE_PANEL_XML = """<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
@@ -89,6 +84,20 @@ alignment=Right
 """
 
 
+# Window manager, panel, how the icon gets there, the panel's settings file.
+PANELS = {
+    # Its status tray hosts both kinds; the program embeds by XEmbed when it
+    # starts before the panel.
+    "xfce4-panel": {"wm": ["xfwm4"], "command": ["xfce4-panel"], "host": "XEmbed",
+                    "settings": ("xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", XFCE_PANEL_XML)},
+    "lxqt-panel": {"wm": ["openbox"], "command": ["lxqt-panel"], "host": "StatusNotifierItem",
+                   "settings": ("lxqt/panel.conf", LXQT_PANEL_CONF)},
+    "trayer": {"wm": ["openbox"], "host": "XEmbed",
+               "command": ["trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32",
+                           "--transparent", "false", "--tint", "0x808080"]},
+}
+
+
 class Failure(Exception):
     pass
 
@@ -116,7 +125,6 @@ class Desktop:
             path = os.path.join(work, folder)
             os.makedirs(path, mode=0o700, exist_ok=True)
             self.env[name] = path
-        self.env["NO_AT_BRIDGE"] = "0"
 
     def start(self, command, env=None, **kwargs):
         log = open(os.path.join(self.work, os.path.basename(command[0]) + ".log"), "ab")
@@ -159,9 +167,9 @@ class Desktop:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + address
         wait_for("the D-Bus session", lambda: os.path.exists(address))
 
-    def bus_names(self, env=None):
+    def bus_names(self):
         output = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                           "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"], env=env, check=False)
+                           "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"], check=False)
         return [line.split('"')[1] for line in output.splitlines() if line.strip().startswith("string")]
 
     def start_window_manager(self, command):
@@ -170,23 +178,17 @@ class Desktop:
                  lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
 
     def start_panel(self, panel):
-        if panel == "xfce4-panel":
-            folder = os.path.join(self.env["XDG_CONFIG_HOME"], "xfce4/xfconf/xfce-perchannel-xml")
-            os.makedirs(folder, exist_ok=True)
-            with open(os.path.join(folder, "xfce4-panel.xml"), "w") as out:
-                out.write(XFCE_PANEL_XML)
-        else:
-            folder = os.path.join(self.env["XDG_CONFIG_HOME"], "lxqt")
-            os.makedirs(folder, exist_ok=True)
-            with open(os.path.join(folder, "panel.conf"), "w") as out:
-                out.write(LXQT_PANEL_CONF)
-        if panel == "trayer":
-            self.start(["trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32",
-                        "--transparent", "false", "--tint", "0x808080"])
-            return
-        self.start([panel])
-        # Both panels host StatusNotifierItems once their watcher is on the bus.
-        wait_for(panel + "'s tray", lambda: "org.kde.StatusNotifierWatcher" in self.bus_names())
+        settings = PANELS[panel].get("settings")
+        if settings:
+            path = os.path.join(self.env["XDG_CONFIG_HOME"], settings[0])
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as out:
+                out.write(settings[1])
+        self.start(PANELS[panel]["command"])
+        # trayer is ready when it runs: the icon docks whenever it comes.
+        if panel != "trayer":
+            # Both panels host StatusNotifierItems once their watcher is on the bus.
+            wait_for(panel + "'s tray", lambda: "org.kde.StatusNotifierWatcher" in self.bus_names())
 
 
 def prepare_program_folder(work, build):
@@ -299,6 +301,7 @@ def run_check(args, work):
     try:
         desktop.start_display()
         desktop.start_bus()
+        # The accessibility bus is this desktop's, for pyatspi in this process.
         os.environ["DISPLAY"] = desktop.env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = desktop.env["DBUS_SESSION_BUS_ADDRESS"]
         # Qt programs talk to the accessibility bus only when asked to.
