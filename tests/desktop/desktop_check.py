@@ -261,6 +261,28 @@ class Check:
         self.desktop.run([self.probe, "grab", path], env=self.probe_env())
         print("picture:", path)
 
+    def button(self, name):
+        """The centre of the program's showing push button of that name."""
+        import pyatspi
+
+        def find(node, depth=0):
+            if node is None or depth > 12:
+                return None
+            try:
+                if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name \
+                        and node.getState().contains(pyatspi.STATE_SHOWING):
+                    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    return (extents.x + extents.width // 2, extents.y + extents.height // 2)
+                for i in range(node.childCount):
+                    found = find(node.getChildAtIndex(i), depth + 1)
+                    if found:
+                        return found
+            except Exception:
+                return None
+            return None
+
+        return find(accessible_program())
+
     def menu_entries(self):
         import pyatspi  # the accessibility bus of this desktop's session
 
@@ -326,6 +348,7 @@ def run_check(args, work):
         check = Check(desktop, args.build, args.pictures, panel)
         try:
             check_menu_and_stop(desktop, check, program)
+            check_settings_dialog(desktop, check)
             check_transfer(desktop, check, program, work)
         except Failure:
             check.picture("failed")
@@ -374,6 +397,36 @@ def open_menu(desktop, check, icon, expected):
     if seen != expected:
         raise Failure("the menu reads %r, expected %r" % (seen, expected))
     return entries
+
+
+def check_settings_dialog(desktop, check):
+    """The settings command's dialog asks for a title bar without buttons,
+    cannot be maximised, comes back at once when minimised and is left by OK.
+    (openbox draws minimise and close all the same: it never lets a client's
+    hints remove them.)"""
+    panel = check.panel
+    entries = open_menu(desktop, check, check.icon, STOPPED_MENU)
+    click(desktop, entries[0][3])
+
+    def visible_dialogs():
+        return desktop.run(["xdotool", "search", "--onlyvisible", "--name", "Tapemill 1.01.Settings."],
+                           check=False).split()
+
+    window = wait_for("the settings dialog", visible_dialogs)[0]
+    hints = desktop.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"]).partition("=")[2].strip()
+    if hints != "0x3, 0x4, 0xa, 0x0, 0x0":
+        raise Failure("the settings dialog asks for the frame %r, not a title without buttons" % hints)
+    allowed = wait_for("the window manager's allowed actions", lambda: desktop.run(
+        ["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"], check=False).partition("=")[2].strip())
+    if "_NET_WM_ACTION_MAXIMIZE" in allowed:
+        raise Failure("the window manager lets the settings dialog be maximised: " + allowed)
+    check.picture("settings")
+    desktop.run(["xdotool", "windowminimize", window], check=False)
+    wait_for("the dialog back after a minimise", lambda: window in visible_dialogs() and "_NET_WM_STATE_HIDDEN"
+             not in desktop.run(["xprop", "-id", window, "_NET_WM_STATE"], check=False))
+    click(desktop, wait_for("the OK button", lambda: check.button("OK")))
+    wait_for("the dialog to close", lambda: window not in visible_dialogs())
+    print("%s: settings dialog asks for no buttons, comes back from a minimise (%s)" % (panel, allowed))
 
 
 def check_transfer(desktop, check, program, work):
