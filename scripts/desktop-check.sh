@@ -2,9 +2,12 @@
 # Runs the program in real desktop panels, each on a private Xvfb display
 # with its own D-Bus session and window manager: xfce4-panel with xfwm4 (the
 # icon embedded by XEmbed) and lxqt-panel with openbox (StatusNotifierItem).
-# Each check clicks the icon, reads the menu, chooses Stop and saves pictures
-# of the idle icon, the open menu and the stopped icon into the folder given
-# (default: pictures/). Arguments after the folder name the panels to run.
+# Each check clicks the icon, reads the menu, chooses Stop, opens the
+# settings dialog, starts again and converts a recording with a transfer to a
+# memory card, and saves pictures of the idle icon, the open menu, the
+# stopped icon, the settings dialog and the red transfer icon into the folder
+# given (default: pictures/). Arguments after the folder name the panels to
+# run (also trayer).
 # BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 pictures="$(realpath -m "${1:-pictures}")"

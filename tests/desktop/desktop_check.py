@@ -6,8 +6,9 @@ its status tray, holding the icon by XEmbed, or lxqt-panel with its
 StatusNotifierItem host), then the program on a prepared program folder.
 It finds the blue idle icon in the panel, clicks it with xdotool, reads the
 menu that opens through the accessibility bus (eight entries, their captions,
-enabled and checked states), clicks Stop and waits for the white icon. Then
-it starts the program again from the menu, drops a recording into the target
+enabled and checked states), clicks Stop and waits for the white icon. It
+opens the settings dialog from the menu and looks at its frame as the window
+manager has it. Then it starts the program again from the menu, drops a recording into the target
 folder and sees the red icon while the transfer to the memory card waits,
 before the copy begins. Pictures of each step are saved into the picture
 folder.
