@@ -9,10 +9,10 @@ namespace {
 
 const QString kSection = QStringLiteral("Do Not Edit");
 constexpr int kReadBufferSize = 256;
-constexpr int kMsgUnreadable = 1201;
-constexpr int kMsgIsFolder = 1202;
-constexpr int kMsgIsUtf16 = 1203;
-constexpr int kMsgNotText = 1204;
+constexpr int kMsgUnreadable = 1210;
+constexpr int kMsgIsFolder = 1211;
+constexpr int kMsgIsUtf16 = 1212;
+constexpr int kMsgNotText = 1213;
 
 } // namespace
 

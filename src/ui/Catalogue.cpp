@@ -90,6 +90,10 @@ const std::map<int, QString>& englishTable()
         {1101, QStringLiteral("The wme file you have specified includes the audio codec 'MPEGLayer-3'.\r\nIt is necessary for Windows Media Encoder to add a registry entry to process that codec.\r\nIs it ok that the program adds the registry entry?")},
         {1102, QStringLiteral("This WME file is not available ,\r\nSince the pc can not process the audio codec 'MPEGLayer-3'.")},
         {1103, QStringLiteral("The current Windows user has insufficent privilege to add a registry entry.\r\nExit Windows , and re-logon as other Windows user which has sufficient privilege.\r\nAnd re-run the program.")},
+        {1210, QStringLiteral("The settings file %1 cannot be read: %2\r\nSave it as plain UTF-8 text, or move it away to start with new settings.")},
+        {1211, QStringLiteral("it is a folder, not a file.")},
+        {1212, QStringLiteral("it is UTF-16 text.")},
+        {1213, QStringLiteral("it holds bytes that are not text.")},
         {2000, QStringLiteral("mpg")},
         {2001, QStringLiteral("mpeg")},
         {2002, QStringLiteral("avi")},
@@ -97,10 +101,6 @@ const std::map<int, QString>& englishTable()
         {2004, QStringLiteral("wmv")},
         {2005, QStringLiteral("Other")},
         {1200, QStringLiteral("The settings could not be saved to %1.")},
-        {1201, QStringLiteral("The settings file %1 cannot be read: %2\r\nSave it as plain UTF-8 text, or move it away to start with new settings.")},
-        {1202, QStringLiteral("it is a folder, not a file.")},
-        {1203, QStringLiteral("it is UTF-16 text.")},
-        {1204, QStringLiteral("it holds bytes that are not text.")},
     };
     return table;
 }
@@ -187,6 +187,10 @@ const std::map<int, QString>& japaneseTable()
         {1101, QStringLiteral("Zaurus SL-C750,860 で再生可能な WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" を Windows Media エンコーダーに\r\n追加する為にレジストリを変更する必要があります。\r\n\r\nこのプログラムがレジストリを変更してもよろしいですか?")},
         {1102, QStringLiteral("お使いのPCの Windows Media エンコーダーが\r\nZaurus SL-C750,860 で再生可能な WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" に対応した設定がされていないので\r\nこのWMEファイルは利用できません。")},
         {1103, QStringLiteral("現在、ログオンしている Windows ユーザーには\r\nレジストリ変更権限が与えられていません。\r\n管理者権限/Administrator権限のある Windowsユーザーでログオンし直し\r\n再度、このプログラムを実行してください")},
+        {1210, QStringLiteral("設定ファイル %1 を読み込めません: %2\r\nUTF-8 のテキストとして保存し直すか、移動して新しい設定で起動してください。")},
+        {1211, QStringLiteral("ファイルではなくフォルダです。")},
+        {1212, QStringLiteral("UTF-16 のテキストです。")},
+        {1213, QStringLiteral("テキストではないバイトを含んでいます。")},
         {2000, QStringLiteral("mpg")},
         {2001, QStringLiteral("mpeg")},
         {2002, QStringLiteral("avi")},
@@ -194,10 +198,6 @@ const std::map<int, QString>& japaneseTable()
         {2004, QStringLiteral("wmv")},
         {2005, QStringLiteral("その他")},
         {1200, QStringLiteral("設定を %1 に保存できませんでした。")},
-        {1201, QStringLiteral("設定ファイル %1 を読み込めません: %2\r\nUTF-8 のテキストとして保存し直すか、移動して新しい設定で起動してください。")},
-        {1202, QStringLiteral("ファイルではなくフォルダです。")},
-        {1203, QStringLiteral("UTF-16 のテキストです。")},
-        {1204, QStringLiteral("テキストではないバイトを含んでいます。")},
     };
     return table;
 }
