@@ -8,6 +8,8 @@
 #include "app/ProgramDialogs.h"
 #include "platform/FileRegistry.h"
 #include "platform/LinuxDriveMap.h"
+#include "platform/LinuxWriterDetection.h"
+#include "platform/NullLog.h"
 #include "platform/NullWindowSystem.h"
 #include "platform/Platform.h"
 #include "platform/PosixFiles.h"
@@ -28,7 +30,8 @@ struct UnusedServices : MessageBoxes, EncoderFactory, Power, Desktop, InstanceLo
     void requestSuspend() override {}
     void openUrl(const QString&) override {}
     void openFolder(const QString&) override {}
-    bool acquire() override { return true; }
+    Outcome acquire() override { return Outcome::Acquired; }
+    QString problem() const override { return {}; }
     bool runSettingsDialog(const QString&, const QString&) override { return true; }
     void reportUnreadableSettings(const QString&) override {}
     StartTimeChoice runStartTimeDialog() override { return {}; }
@@ -46,7 +49,8 @@ public:
     Platform platform()
     {
         return Platform{clock,  events, drives, files,   unused, registry,
-                        unused, unused, unused, windows, unused, QStringLiteral("C:\\home")};
+                        unused, unused, unused, windows, unused, writers,
+                        log,    QStringLiteral("C:\\home")};
     }
 
     LinuxDriveMap drives;
@@ -56,6 +60,8 @@ public:
     QtEventPump events;
     NullWindowSystem windows;
     UnusedServices unused;
+    LinuxWriterDetection writers{clock};
+    NullLog log;
 };
 
 } // namespace tapemill::bench

@@ -1,7 +1,8 @@
 // Cost of one polling tick over a target folder full of converted movies:
 // times 1,000 ticks over 10,000 movie files that all have their output, and
-// prints the median and 95th percentile of a tick and the resident memory
-// after the 20th and the last tick.
+// prints the median and 95th percentile of a tick's CPU time, the ratio of
+// the median to the floor (one plain read of the folder, measured in the
+// same run) and the resident memory after the 20th and the last tick.
 //
 //   tapemill_bench_cycle <empty folder> [files] [ticks]
 
@@ -10,10 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <ctime>
+#include <dirent.h>
 #include <iostream>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +45,24 @@ public:
     void setTimerInterval(int) override {}
     void endProgram(int) override {}
 };
+
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// What no tick can do without: reading the folder's names once.
+double readFolderOnce(const QByteArray& folder)
+{
+    const double start = threadCpuMilliseconds();
+    DIR* dir = ::opendir(folder.constData());
+    while (::readdir(dir)) {
+    }
+    ::closedir(dir);
+    return threadCpuMilliseconds() - start;
+}
 
 long residentKilobytes()
 {
@@ -93,19 +113,24 @@ int main(int argc, char* argv[])
     ConversionJob job(context, transfer);
     PollingCycle cycle(context, job);
 
+    const QByteArray recFolder = QFile::encodeName(folder + QStringLiteral("/Rec"));
     std::vector<double> milliseconds;
+    std::vector<double> floor;
     long residentAfterWarmUp = 0;
     for (int tick = 1; tick <= tickCount; ++tick) {
-        QElapsedTimer timer;
-        timer.start();
+        floor.push_back(readFolderOnce(recFolder));
+        const double start = threadCpuMilliseconds();
         cycle.Timer();
-        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+        milliseconds.push_back(threadCpuMilliseconds() - start);
         if (tick == 20)
             residentAfterWarmUp = residentKilobytes();
     }
-    std::cout << "tick over " << fileCount << " converted files, " << tickCount << " ticks: median "
-              << percentile(milliseconds, 0.5) << " ms, 95th percentile " << percentile(milliseconds, 0.95)
-              << " ms (aim: below 50 ms)\n"
+    const double median = percentile(milliseconds, 0.5);
+    const double floorMedian = percentile(floor, 0.5);
+    std::cout << "tick over " << fileCount << " converted files, " << tickCount << " ticks, CPU time: median "
+              << median << " ms, 95th percentile " << percentile(milliseconds, 0.95)
+              << " ms (aim: at most 20 ms); one read of the folder: " << floorMedian << " ms; ratio "
+              << median / floorMedian << " (aim: at most 2)\n"
               << "resident memory after tick 20: " << residentAfterWarmUp << " KiB, after tick " << tickCount << ": "
               << residentKilobytes() << " KiB\n";
     return 0;

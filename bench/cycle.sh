@@ -3,8 +3,11 @@
 #  1. the CPU time the program's main thread spends while it converts a
 #     60-second recording, as a share of the CPU time of the encoder's
 #     threads (aim: below 2%);
-#  2. the cost of one tick over 10,000 movie files that are all converted,
-#     and the memory over 1,000 ticks (aim: below 50 ms, memory steady).
+#  2. the CPU time of one tick over 10,000 movie files that are all
+#     converted, against one plain read of that folder, and the memory over
+#     1,000 ticks (aim: at most 20 ms and twice the read, memory steady);
+#  3. the program's CPU use while it watches 100 converted files
+#     (aim: at most 0.1% of a core).
 #
 #   bash bench/cycle.sh [build folder]      (default: build-bench)
 set -euo pipefail
@@ -50,3 +53,18 @@ awk -v m="$main" -v e="$encoder" -v hz="$(getconf CLK_TCK)" 'BEGIN {
 
 mkdir -p "$work/ticks"
 "$build/bench/tapemill_bench_cycle" "$work/ticks" 10000 1000
+
+# Idle: the program with 100 converted files, measured over 60 s.
+rm -f "$work/Rec/"*
+for i in $(seq 100); do : >"$work/Rec/movie$i.mpg"; : >"$work/Rec/movie$i.wmv"; done
+: >"$work/out.txt"
+TAPEMILL_HOME="$home" "$build/bin/tapemill" --headless >"$work/out.txt" 2>&1 &
+pid=$!
+until grep -q "already converted" "$work/out.txt"; do sleep 0.1; done
+sleep 2
+before=$(ticks "$pid"); start=$(date +%s.%N)
+sleep 60
+after=$(ticks "$pid"); end=$(date +%s.%N)
+kill -TERM "$pid"; wait "$pid" || true
+awk -v t="$((after - before))" -v s="$start" -v e="$end" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+  printf "idle with 100 converted files: %.3f%% of a core over %.0f s (aim: at most 0.1%%)\n", 100 * t / hz / (e - s), e - s }'

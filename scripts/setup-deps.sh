@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libx11-dev
   ffmpeg xvfb xauth x11-utils trayer dbus dbus-x11 python3-dbusmock
+  libcap2-bin
   xfce4-panel xfwm4 lxqt-panel openbox xdotool at-spi2-core python3-pyatspi
 )
 

@@ -52,10 +52,10 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
 
     // The codec question of validation is asked here, not answered blindly.
     TerminalQuestions questions(m_in, m_out, m_interactive);
-    const Platform platform{m_platform.clock,    m_platform.events,   m_platform.drives, m_platform.files,
-                            questions,           m_platform.registry, m_platform.encoders, m_platform.power,
-                            m_platform.desktop,  m_platform.windows,  m_platform.instanceLock,
-                            m_platform.programFolder};
+    const Platform platform{m_platform.clock,        m_platform.events,   m_platform.drives,   m_platform.files,
+                            questions,                m_platform.registry, m_platform.encoders, m_platform.power,
+                            m_platform.desktop,       m_platform.windows,  m_platform.instanceLock,
+                            m_platform.writers,       m_platform.log,      m_platform.programFolder};
     SettingsValues values = ReadSettingsValues(m_platform, m_store);
     try {
         for (;;) {

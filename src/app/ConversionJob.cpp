@@ -5,6 +5,7 @@
 #include "app/ProgramEnd.h"
 #include "app/RecordingWatch.h"
 #include "platform/Error.h"
+#include "platform/WinPath.h"
 #include "session/SessionFile.h"
 #include "ui/Catalogue.h"
 
@@ -21,6 +22,11 @@ constexpr int kMsgRecordingDetected = 204;
 constexpr int kMsgAllConverted = 201;
 constexpr int kMsgDiskFull = 212;
 
+QString reasonOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace
 
 ConversionJob::ConversionJob(ProgramContext& context, Transfer& transfer)
@@ -28,7 +34,7 @@ ConversionJob::ConversionJob(ProgramContext& context, Transfer& transfer)
 {
 }
 
-void ConversionJob::ConvertFile()
+ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
 {
     Platform& platform = m_context.platform;
     MainWindowView& view = m_context.view;
@@ -42,24 +48,42 @@ void ConversionJob::ConvertFile()
 
         m_state.sOutputFile = GetWMVFileName(m_state.sCurrentFile, m_state.sExtIndex);
         PatchSessionFile(platform.files, m_state.sSessionFile, m_state.sCurrentFile, m_state.sOutputFile);
-        if (!DeleteFileUntilGone(platform.files, platform.events, platform.clock, m_state.sOutputFile,
-                                 m_state.bStopped))
-            throw Error(QStringLiteral("%1 could not be deleted").arg(m_state.sOutputFile));
+        requireFreeOutputName(conversion);
         encoder->Load(m_state.sSessionFile);
+        requireSessionNames(*encoder);
         encoder->Start();
         waitUntilRunning(*encoder);
-        watch(encoder, finished);
+        watch(conversion, encoder, finished);
 
         view.UnhookWindow();
         showTargetFolderStatus();
         view.setMenuEnabled(MenuEntry::Settings, true);
         m_state.sCurrentFile.clear();
-    } catch (const std::exception&) {
-        // The job ends here; the placeholder keeps the polling cycle from
-        // offering the file again. A finished output is never replaced.
-        if (!m_state.sCurrentFile.isEmpty() && !finished)
-            CreateDummyWMVFile(platform.files, GetWMVFileName(m_state.sCurrentFile, m_state.sExtIndex));
+    } catch (const std::exception& error) {
+        // A finished output is never replaced by a placeholder.
+        if (!finished)
+            return fail(conversion, reasonOf(error));
+        platform.log.write(QStringLiteral("After converting %1: %2.").arg(conversion.source, reasonOf(error)));
     }
+    return ConversionEnd::Done;
+}
+
+// The polling cycle saw no output; anything under its name now came from
+// elsewhere and is left alone.
+void ConversionJob::requireFreeOutputName(const Conversion& conversion) const
+{
+    if (m_context.platform.files.somethingAt(conversion.nativeOutput))
+        throw Error(QStringLiteral("%1 is in the way of the output").arg(conversion.nativeOutput));
+}
+
+// The session file could name other files than those it was patched with
+// (a second input or output element, a reader's view that differs): the
+// encoder must work on exactly this recording and this output.
+void ConversionJob::requireSessionNames(const Encoder& encoder) const
+{
+    if (encoder.InputSource() != m_state.sCurrentFile || encoder.LocalFileName() != m_state.sOutputFile)
+        throw Error(QStringLiteral("the session file %1 names %2 and %3 instead of this recording and its output")
+                        .arg(m_state.sSessionFile, encoder.InputSource(), encoder.LocalFileName()));
 }
 
 // Ends once the encoder runs, once it has already finished, or on Stop, whose
@@ -74,13 +98,15 @@ void ConversionJob::waitUntilRunning(Encoder& encoder)
     }
 }
 
-void ConversionJob::watch(std::unique_ptr<Encoder>& encoder, bool& finished)
+void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>& encoder, bool& finished)
 {
-    EventPump& events = m_context.platform.events;
+    Platform& platform = m_context.platform;
     for (;;) {
         if (encoder->ArchiveState(1) == Encoder::kStopped) {
+            if (!platform.files.identify(conversion.nativeOutput))
+                throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.nativeOutput));
             finished = true;
-            transferAndDeleteSource(encoder);
+            transferAndDeleteSource(conversion, encoder);
             return;
         }
         if (m_state.bStopped) {
@@ -88,13 +114,8 @@ void ConversionJob::watch(std::unique_ptr<Encoder>& encoder, bool& finished)
             m_state.bInCycle = false;
             return;
         }
-        if (!HasEnoughFreeSpace()) {
-            stopEncoder(encoder);
-            m_context.platform.messageBoxes.show(
-                GetRcText(kMsgDiskFull, {m_state.sTargetFolder.left(1)}), GetRcString(msg::kTitle),
-                MessageIcon::Critical, MessageButtons::Ok);
-            EndProgram(m_context.view, exitcode::kFailure);
-        }
+        if (!HasEnoughFreeSpace())
+            endForFullDisk(encoder);
         QString sRecordingFile;
         if (!CheckRecordingFinished(m_context, sRecordingFile)) {
             cancelForRecording(sRecordingFile);
@@ -102,40 +123,76 @@ void ConversionJob::watch(std::unique_ptr<Encoder>& encoder, bool& finished)
             m_state.sOutputFile.clear();
             return;
         }
-        events.waitForEvents(kPollMs);
+        platform.events.waitForEvents(kPollMs);
     }
 }
 
-void ConversionJob::transferAndDeleteSource(std::unique_ptr<Encoder>& encoder)
+void ConversionJob::transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder)
 {
+    m_context.platform.log.write(QStringLiteral("Converted %1 into %2.").arg(conversion.source, m_state.sOutputFile));
     if (m_state.sUseMemoryCard == QLatin1String("1"))
         m_transfer.TransferToCard(m_state.sTargetFolder, m_state.sCardDrive, m_state.sOutputFile);
     if (m_state.sUseLocalFolder == QLatin1String("1"))
         m_transfer.TransferToLocalFolder(m_state.sTargetFolder, m_state.sLocalFolder, m_state.sOutputFile);
     encoder.reset();
-    if (m_state.sDeleteSource == QLatin1String("1")) {
-        Platform& platform = m_context.platform;
-        DeleteFileUntilGone(platform.files, platform.events, platform.clock, m_state.sCurrentFile,
-                            m_state.bStopped);
-    }
+    if (m_state.sDeleteSource == QLatin1String("1"))
+        deleteSource(conversion);
     m_state.sOutputFile.clear();
 }
 
-// Stops the encoding, deletes its partial output and releases the encoder.
-// An encoder that does not report the stop in time fails the job.
+// Only the recording that was converted is deleted: not a file that took its
+// name meanwhile, nor one that grew or changed after it was chosen.
+void ConversionJob::deleteSource(const Conversion& conversion)
+{
+    Platform& platform = m_context.platform;
+    QString problem;
+    switch (DeleteFileUntilGone(platform.files, platform.events, platform.clock, conversion.nativeSource,
+                                conversion.identity, m_state.bStopped, &problem)) {
+    case RemoveOutcome::Removed:
+        platform.log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
+        return;
+    case RemoveOutcome::Gone:
+        platform.log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
+        return;
+    case RemoveOutcome::Changed:
+    case RemoveOutcome::Failed:
+        platform.log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
+        return;
+    }
+}
+
+// Stops the encoding and releases the encoder; the encoder drops its own
+// partial output. An encoder that does not report the stop in time is
+// released all the same: a file that was only cancelled is no failure.
 void ConversionJob::stopEncoder(std::unique_ptr<Encoder>& encoder)
 {
     Platform& platform = m_context.platform;
     encoder->stop();
     const QDateTime limit = platform.clock.now().addSecs(kStopBoundSeconds);
     while (encoder->ArchiveState(1) != Encoder::kStopped) {
-        if (platform.clock.now() >= limit)
-            throw Error(QStringLiteral("the encoder did not stop"));
+        if (platform.clock.now() >= limit) {
+            platform.log.write(QStringLiteral("The encoder did not stop within %1 s.").arg(kStopBoundSeconds));
+            break;
+        }
         platform.events.waitForEvents(kPollMs);
     }
     encoder->Reset();
-    DeleteFileUntilGone(platform.files, platform.events, platform.clock, m_state.sOutputFile, m_state.bStopped);
     encoder.reset();
+}
+
+void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder)
+{
+    Platform& platform = m_context.platform;
+    stopEncoder(encoder);
+    const QString drive = winpath::driveLetter(m_state.sTargetFolder);
+    platform.log.write(QStringLiteral("The drive %1: has less than %2 MB free; %3 was not converted and the "
+                                      "program ends.")
+                           .arg(drive)
+                           .arg(kMinimumFreeMegabytes)
+                           .arg(m_state.sCurrentFile));
+    platform.messageBoxes.show(GetRcText(kMsgDiskFull, {m_state.sTargetFolder.left(1)}), GetRcString(msg::kTitle),
+                               MessageIcon::Critical, MessageButtons::Ok);
+    EndProgram(m_context.view, exitcode::kFailure);
 }
 
 void ConversionJob::cancelForRecording(const QString& sRecordingFile)
@@ -144,6 +201,34 @@ void ConversionJob::cancelForRecording(const QString& sRecordingFile)
     m_context.view.setStatusBoxText(text);
     m_context.view.ShowStatus(text.split(QStringLiteral("\r\n")).value(2), icon::kBusy);
     m_context.view.repaint();
+    m_context.platform.log.write(QStringLiteral("Cancelled the conversion of %1 while %2 is recorded; it starts "
+                                                "again afterwards.")
+                                     .arg(m_state.sCurrentFile, sRecordingFile));
+}
+
+// The placeholder keeps the polling cycle from offering the file again. It
+// is made only where nothing is; where it cannot be made, the file is left
+// alone for as long as the program runs instead of being encoded again on
+// every tick.
+ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& reason)
+{
+    Platform& platform = m_context.platform;
+    if (m_state.sCurrentFile.isEmpty())
+        return ConversionEnd::Done;
+    QString problem;
+    if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, &problem)) {
+        platform.log.write(QStringLiteral("Conversion of %1 failed: %2. The empty %3 marks it; delete that file "
+                                          "to try again.")
+                               .arg(conversion.source, reason, GetWMVFileName(conversion.source, m_state.sExtIndex)));
+        return ConversionEnd::Done;
+    }
+    platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
+                                      "left alone until the program starts again.")
+                           .arg(conversion.source, reason, problem));
+    const QString text = GetRcText(msg::kLeftAlone, {conversion.source, reason});
+    m_context.view.setStatusBoxText(text);
+    m_context.view.ShowStatus(text, icon::kIdle);
+    return ConversionEnd::Unconvertible;
 }
 
 void ConversionJob::showTargetFolderStatus()
@@ -155,7 +240,7 @@ void ConversionJob::showTargetFolderStatus()
 
 bool ConversionJob::HasEnoughFreeSpace() const
 {
-    const auto space = m_context.platform.drives.diskFreeSpace(m_state.sTargetFolder.left(1) + QStringLiteral(":\\"));
+    const auto space = m_context.platform.drives.diskFreeSpace(winpath::driveRoot(m_state.sTargetFolder));
     if (!space)
         return false;
     return std::nearbyint(freeMegabytes(*space)) >= kMinimumFreeMegabytes; // halves to the even neighbour

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Conversion.h"
 #include "app/ProgramContext.h"
 #include "transfer/Transfer.h"
 
@@ -7,10 +8,10 @@
 
 namespace tapemill {
 
-// Converts sCurrentFile into its output with the encoder and the user's
-// session file, watching for the end, the Stop command, a full target drive
-// and a new recording; then hands the output to the transfers and may delete
-// the source. A failure leaves an empty placeholder output.
+// Converts a movie file (sCurrentFile) into its output with the encoder and
+// the user's session file, watching for the end, the Stop command, a full
+// target drive and a new recording; then hands the output to the transfers
+// and may delete the source. A failure leaves an empty placeholder output.
 class ConversionJob {
 public:
     static constexpr int kMinimumFreeMegabytes = 500;
@@ -21,15 +22,20 @@ public:
 
     ConversionJob(ProgramContext& context, Transfer& transfer);
 
-    void ConvertFile();
+    ConversionEnd ConvertFile(const Conversion& conversion);
     bool HasEnoughFreeSpace() const;
 
 private:
+    void requireFreeOutputName(const Conversion& conversion) const;
+    void requireSessionNames(const Encoder& encoder) const;
     void waitUntilRunning(Encoder& encoder);
-    void watch(std::unique_ptr<Encoder>& encoder, bool& finished);
+    void watch(const Conversion& conversion, std::unique_ptr<Encoder>& encoder, bool& finished);
     void stopEncoder(std::unique_ptr<Encoder>& encoder);
+    void endForFullDisk(std::unique_ptr<Encoder>& encoder);
     void cancelForRecording(const QString& sRecordingFile);
-    void transferAndDeleteSource(std::unique_ptr<Encoder>& encoder);
+    void transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder);
+    void deleteSource(const Conversion& conversion);
+    ConversionEnd fail(const Conversion& conversion, const QString& reason);
     void showTargetFolderStatus();
 
     ProgramContext& m_context;

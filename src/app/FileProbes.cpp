@@ -8,9 +8,9 @@ constexpr int kRetryWaitMs = 100;
 
 } // namespace
 
-void CreateDummyWMVFile(Files& files, const QString& sFilePath)
+bool CreateDummyWMVFile(Files& files, const QString& nativePath, QString* problem)
 {
-    files.createEmpty(sFilePath);
+    return files.createNewEmpty(nativePath, problem);
 }
 
 bool IsFileFree(const Files& files, const QString& path)
@@ -18,34 +18,18 @@ bool IsFileFree(const Files& files, const QString& path)
     return files.openShared(path) == ProbeResult::Opened;
 }
 
-bool IsNotBeingWritten(const Files& files, const QString& path)
-{
-    return files.openDenyingWriters(path) != ProbeResult::Failed;
-}
-
-void TryDeleteFile(Files& files, const QString& path)
-{
-    files.remove(path);
-}
-
-bool DeleteFileUntilGone(Files& files, EventPump& events, const Clock& clock, const QString& path,
-                         const bool& bStopped)
+RemoveOutcome DeleteFileUntilGone(Files& files, EventPump& events, const Clock& clock, const QString& nativePath,
+                                  const FileIdentity& identity, const bool& bStopped, QString* problem)
 {
     const QDateTime giveUp = clock.now().addSecs(kDeleteBoundSeconds);
-    // The first attempt is always made, also when stopping: the stop path
-    // itself deletes partial output this way.
-    for (bool first = true; files.fileExists(path); first = false) {
-        if (first) {
-            events.processPending();
-        } else {
-            if (bStopped || clock.now() >= giveUp)
-                return false;
-            // Wait briefly for whatever holds the file instead of spinning.
-            events.waitForEvents(kRetryWaitMs);
-        }
-        TryDeleteFile(files, path);
+    events.processPending();
+    for (;;) {
+        const RemoveOutcome outcome = files.removeIfSame(nativePath, identity, problem);
+        if (outcome != RemoveOutcome::Failed || bStopped || clock.now() >= giveUp)
+            return outcome;
+        // Wait briefly for whatever holds the file instead of spinning.
+        events.waitForEvents(kRetryWaitMs);
     }
-    return true;
 }
 
 } // namespace tapemill

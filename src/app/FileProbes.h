@@ -2,30 +2,27 @@
 
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
+#include "platform/FileIdentity.h"
 #include "platform/Files.h"
 
 #include <QString>
 
 namespace tapemill {
 
-// An empty output file marks a movie file whose conversion failed, so that it
-// is not tried again. Failures are ignored.
-void CreateDummyWMVFile(Files& files, const QString& sFilePath);
+// An empty output file (at a Linux path) marks a movie file whose conversion
+// failed, so that it is not tried again. It is only ever made where nothing
+// is: false when it could not be made, with the reason in problem.
+bool CreateDummyWMVFile(Files& files, const QString& nativePath, QString* problem = nullptr);
 
-// The file opens without restricting other processes.
+// The file is a regular file and opens without restricting other processes.
 bool IsFileFree(const Files& files, const QString& path);
 
-// No other process holds the file open for writing; a vanished file counts as
-// not being written.
-bool IsNotBeingWritten(const Files& files, const QString& path);
-
-void TryDeleteFile(Files& files, const QString& path);
-
-// Deletes the file and insists until it is gone, letting window messages run
-// between attempts. Gives up when the stop flag is set or the file still
-// exists after kDeleteBoundSeconds; returns whether the file is gone.
+// Deletes the file at a Linux path only while it is still the file of that
+// identity, and insists while the deletion fails, letting window messages
+// run between attempts. Gives up when the stop flag is set or after
+// kDeleteBoundSeconds; a file that was replaced or changed is left alone.
 constexpr int kDeleteBoundSeconds = 30;
-bool DeleteFileUntilGone(Files& files, EventPump& events, const Clock& clock, const QString& path,
-                         const bool& bStopped);
+RemoveOutcome DeleteFileUntilGone(Files& files, EventPump& events, const Clock& clock, const QString& nativePath,
+                                  const FileIdentity& identity, const bool& bStopped, QString* problem = nullptr);
 
 } // namespace tapemill

@@ -39,8 +39,7 @@ void MainController::Load()
 {
     run([this] {
         CheckEncoder();
-        if (!m_context.platform.instanceLock.acquire())
-            EndProgram(m_context.view, exitcode::kNormal);
+        AcquireInstanceLock();
         MainWindowView& view = m_context.view;
         view.setMainIcon(icon::kIdle);
         view.SetMainCaptions();
@@ -49,6 +48,25 @@ void MainController::Load()
         m_loader.LoadSettings();
         m_cycle.Timer();
     });
+}
+
+// A second instance on the same program folder ends silently; a lock that
+// cannot be had at all must not let two instances work on the same files.
+void MainController::AcquireInstanceLock()
+{
+    InstanceLock& lock = m_context.platform.instanceLock;
+    switch (lock.acquire()) {
+    case InstanceLock::Outcome::Acquired:
+        return;
+    case InstanceLock::Outcome::HeldByAnother:
+        m_context.platform.log.write(QStringLiteral("Not started: %1.").arg(lock.problem()));
+        EndProgram(m_context.view, exitcode::kNormal);
+    case InstanceLock::Outcome::Failed:
+        m_context.platform.log.write(QStringLiteral("Not started: %1.").arg(lock.problem()));
+        m_context.platform.messageBoxes.show(GetRcText(msg::kInstanceLockFailed, {lock.problem()}),
+                                             GetRcString(msg::kTitle), MessageIcon::Critical, MessageButtons::Ok);
+        EndProgram(m_context.view, exitcode::kFailure);
+    }
 }
 
 // The encoder object is created and released at once, only to learn that it can be.

@@ -31,6 +31,7 @@ public:
 
 private:
     void CheckEncoder();
+    void AcquireInstanceLock();
     template <typename Work>
     void run(Work work);
 

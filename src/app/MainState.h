@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/PassedOver.h"
+
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -39,6 +42,11 @@ struct MainState {
     qint32 nStandbyTicks = 0;
     std::optional<QDateTime> dtStandbyLimit; // unset until the first conversion
     bool bStartTimeReached = false;
+
+    // Files that are no recordings (special, unreadable, in conflict over an
+    // output name), and files that could neither be converted nor marked.
+    PassedOver passedOver;
+    QSet<QString> unconvertible;
 };
 
 } // namespace tapemill

@@ -1,5 +1,7 @@
 #include "OutputNaming.h"
 
+#include "platform/WinPath.h"
+
 namespace tapemill {
 
 QString GetWMVFileName(const QString& sPath, const QString& sExtIndex)
@@ -7,10 +9,10 @@ QString GetWMVFileName(const QString& sPath, const QString& sExtIndex)
     const qsizetype dot = sPath.lastIndexOf(u'.');
     if (dot < 0)
         return sPath;
-    const QString base = sPath.left(dot);
-    if (sExtIndex.trimmed().toInt() == 4)
-        return base + QStringLiteral("_PPC.wmv");
-    return base + QStringLiteral(".wmv");
+    const QStringView suffix = QStringView(sExtIndex).trimmed().toInt() == 4 ? u"_PPC.wmv" : u".wmv";
+    QString output;
+    output.reserve(dot + suffix.size());
+    return output.append(QStringView(sPath).left(dot)).append(suffix);
 }
 
 QString FixDriveRoot(const QString& path)
@@ -20,7 +22,7 @@ QString FixDriveRoot(const QString& path)
 
 bool IsOutputOfWmvSource(const QString& name)
 {
-    return name.toUpper().endsWith(QStringLiteral("_PPC.WMV"));
+    return winpath::endsWithIgnoringCase(name, u"_PPC.WMV");
 }
 
 } // namespace tapemill

@@ -5,10 +5,12 @@
 #include "app/ProgramEnd.h"
 #include "app/RecorderDialog.h"
 #include "app/RecordingWatch.h"
+#include "app/TargetListing.h"
 #include "platform/WinPath.h"
 #include "ui/Catalogue.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace tapemill {
 
@@ -43,14 +45,17 @@ void PollingCycle::Timer()
     m_state.bInCycle = true;
 
     try {
+        // One look at the folder serves the whole tick.
+        const TargetListing listing = TargetListing::take(m_context.platform.files, m_state);
         int statusMessage = 0;
-        if (!waitForStart(statusMessage))
+        if (!waitForStart(listing, statusMessage))
             return;
         if (statusMessage != 0)
             showTargetFolder(statusMessage);
         QStringList listedNames;
-        QStringList conversionList;
-        if (!scan(listedNames) || !collectUnconverted(listedNames, conversionList) || !convertAll(conversionList))
+        QList<Conversion> conversionList;
+        if (!scan(listing, listedNames) || !collectUnconverted(listing, listedNames, conversionList)
+            || !convertAll(conversionList))
             return;
         if (isRunOnce())
             endRunOnce();
@@ -66,7 +71,7 @@ void PollingCycle::Timer()
 
 // Run-once mode waits for its start time, run-always mode for recordings in
 // progress. Gives the status message of the scan, or 0 for none.
-bool PollingCycle::waitForStart(int& statusMessage)
+bool PollingCycle::waitForStart(const TargetListing& listing, int& statusMessage)
 {
     MainWindowView& view = m_context.view;
     if (isRunOnce()) {
@@ -92,7 +97,7 @@ bool PollingCycle::waitForStart(int& statusMessage)
     }
 
     QString sRecordingFile;
-    if (!CheckRecordingFinished(m_context, sRecordingFile)) {
+    if (!CheckRecordingFinished(m_context, listing, sRecordingFile)) {
         view.HookWindow();
         const QString text = GetRcText(kMsgRecording, {sRecordingFile});
         view.setStatusBoxText(text);
@@ -113,46 +118,65 @@ void PollingCycle::showTargetFolder(int message)
 }
 
 // The whole listing is taken before any file is probed or converted.
-bool PollingCycle::scan(QStringList& listedNames)
+bool PollingCycle::scan(const TargetListing& listing, QStringList& listedNames)
 {
-    for (const QString& name : m_context.platform.files.list(MovieFilePattern(m_state), ListFilter::Files)) {
+    for (const QString& name : listing.movieNames()) {
         if (m_state.bStopped) {
             endTick();
             return false;
         }
-        if (!IsOutputOfWmvSource(name))
-            listedNames.append(name);
+        listedNames.append(name);
     }
     return true;
 }
 
-bool PollingCycle::collectUnconverted(const QStringList& listedNames, QStringList& conversionList)
+// Outputs are paired from the listing. Two movie files whose outputs would
+// have the same name are a conflict: the first keeps the name, the other is
+// left alone, so that neither output replaces the other.
+bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
+                                      QList<Conversion>& conversionList)
 {
-    const Files& files = m_context.platform.files;
+    QSet<QString> claimedOutputs;
+    claimedOutputs.reserve(listedNames.size());
     for (const QString& name : listedNames) {
         if (m_state.bStopped) {
             endTick();
             return false;
         }
         const QString output = GetWMVFileName(name, m_state.sExtIndex);
-        if (!files.fileExists(winpath::join(m_state.sTargetFolder, output)))
-            conversionList.append(winpath::join(m_state.sTargetFolder, name));
+        const QString outputKey = TargetListing::keyOf(output);
+        if (claimedOutputs.contains(outputKey)) {
+            m_state.passedOver.note(m_context.platform.log, winpath::join(m_state.sTargetFolder, name),
+                                    QStringLiteral("its output %1 is the output of another movie file").arg(output));
+            continue;
+        }
+        claimedOutputs.insert(outputKey);
+        if (listing.hasKey(outputKey))
+            continue;
+        const QString path = winpath::join(m_state.sTargetFolder, name);
+        if (!m_state.unconvertible.contains(path))
+            conversionList.append(Conversion{path, listing.nativeFolder() + u'/' + name,
+                                             listing.nativeFolder() + u'/' + output, {}});
     }
     return true;
 }
 
-bool PollingCycle::convertAll(const QStringList& conversionList)
+bool PollingCycle::convertAll(const QList<Conversion>& conversionList)
 {
-    for (const QString& path : conversionList) {
+    for (Conversion conversion : conversionList) {
         m_context.view.HookWindow();
         if (m_state.bStopped) {
             endTick();
             return false;
         }
-        m_state.sCurrentFile = path;
-        // A file that is not free yet is tried again by a later tick.
-        if (IsFileFree(m_context.platform.files, m_state.sCurrentFile)) {
-            m_job.ConvertFile();
+        m_state.sCurrentFile = conversion.source;
+        // A file that is not free yet is tried again by a later tick. Which
+        // file it is, is taken now: only that file is ever deleted.
+        const auto identity = m_context.platform.files.identify(conversion.nativeSource);
+        if (identity && IsFileFree(m_context.platform.files, m_state.sCurrentFile)) {
+            conversion.identity = *identity;
+            if (m_job.ConvertFile(conversion) == ConversionEnd::Unconvertible)
+                m_state.unconvertible.insert(conversion.source);
             m_state.bStandbyArmed = true;
             m_state.nStandbyTicks = 0;
             m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);

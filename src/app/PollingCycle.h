@@ -2,6 +2,7 @@
 
 #include "app/ConversionJob.h"
 #include "app/ProgramContext.h"
+#include "app/TargetListing.h"
 
 #include <QStringList>
 
@@ -23,10 +24,11 @@ public:
 
 private:
     // Each returns false when the tick has ended.
-    bool waitForStart(int& statusMessage);
-    bool scan(QStringList& listedNames);
-    bool collectUnconverted(const QStringList& listedNames, QStringList& conversionList);
-    bool convertAll(const QStringList& conversionList);
+    bool waitForStart(const TargetListing& listing, int& statusMessage);
+    bool scan(const TargetListing& listing, QStringList& listedNames);
+    bool collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
+                            QList<Conversion>& conversionList);
+    bool convertAll(const QList<Conversion>& conversionList);
     void endRunOnce();
     bool countDownToStandby();
     void EnterStandby();

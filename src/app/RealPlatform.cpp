@@ -17,6 +17,8 @@ RealPlatform::RealPlatform(bool windowed)
       m_registry(m_files, winpath::join(m_drives.toWindows(m_programFolderNative), FileRegistry::fileName())),
       m_encoders(m_drives, m_files, m_registry),
       m_instanceLock(m_programFolderNative),
+      m_writers(m_clock),
+      m_log(m_programFolderNative, windowed ? nullptr : &std::cerr),
       // The recorder's dialog is dismissed on any display, also by a program without windows.
       m_windows(openWindowSystem())
 {
@@ -30,7 +32,7 @@ Platform RealPlatform::platform()
 {
     return Platform{m_clock,    m_events, m_drives,  m_files,        *m_messageBoxes,
                     m_registry, m_encoders, m_power, m_desktop, *m_windows,
-                    m_instanceLock, m_drives.toWindows(m_programFolderNative)};
+                    m_instanceLock, m_writers, m_log, m_drives.toWindows(m_programFolderNative)};
 }
 
 } // namespace tapemill

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "encoder/FfmpegEncoderFactory.h"
+#include "platform/FileLog.h"
 #include "platform/FileRegistry.h"
 #include "platform/LinuxDriveMap.h"
+#include "platform/LinuxWriterDetection.h"
 #include "platform/LockFileInstanceLock.h"
 #include "platform/LogindPower.h"
 #include "platform/Platform.h"
@@ -16,7 +18,7 @@
 namespace tapemill {
 
 // The Linux platform the program runs on. With windows, message boxes are
-// dialogs; without, they go to standard error. Other programs' windows are
+// dialogs; without, they go to standard error, and so does the log. Other programs' windows are
 // those of the X display, if there is one.
 class RealPlatform {
 public:
@@ -35,6 +37,8 @@ private:
     LogindPower m_power;
     QtDesktop m_desktop;
     LockFileInstanceLock m_instanceLock;
+    LinuxWriterDetection m_writers;
+    FileLog m_log;
     std::unique_ptr<WindowSystem> m_windows;
     std::unique_ptr<MessageBoxes> m_messageBoxes;
 };

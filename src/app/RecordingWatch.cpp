@@ -1,45 +1,37 @@
 #include "RecordingWatch.h"
 
-#include "app/FileProbes.h"
-#include "app/OutputNaming.h"
 #include "platform/WinPath.h"
 
 namespace tapemill {
 
-QString MovieFilePattern(const MainState& state)
-{
-    return state.sTargetFolder + QStringLiteral("\\*.") + state.sFileExt;
-}
-
-bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile)
+bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile)
 {
     MainState& state = context.state;
     sRecordingFile.clear();
     if (state.sRunMode == QLatin1String("1"))
         return true;
 
-    Files& files = context.platform.files;
-    EventPump& events = context.platform.events;
-    QStringList kept;
-    for (const QString& name : files.list(MovieFilePattern(state), ListFilter::Files)) {
-        if (IsOutputOfWmvSource(name))
-            continue;
+    Platform& platform = context.platform;
+    platform.writers.refresh(listing.nativeFolder());
+    for (const QString& name : listing.movieNames()) {
         if (state.bStopped)
             break;
-        kept.append(winpath::join(state.sTargetFolder, name));
-        events.processPending();
-    }
-    for (const QString& path : kept) {
-        if (state.bStopped)
-            break;
-        const bool free = IsNotBeingWritten(files, path);
-        if (!free) {
-            sRecordingFile = path;
+        const WriterVerdict verdict = platform.writers.probe(listing.nativeFolder(), name);
+        if (verdict.check == WriterCheck::Writer) {
+            sRecordingFile = winpath::join(state.sTargetFolder, name);
             return false;
         }
-        events.processPending();
+        if (verdict.check == WriterCheck::NotARecording)
+            state.passedOver.note(platform.log, winpath::join(state.sTargetFolder, name),
+                                  QStringLiteral("no recording (%1)").arg(verdict.reason));
+        platform.events.keepResponsive();
     }
     return true;
+}
+
+bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile)
+{
+    return CheckRecordingFinished(context, TargetListing::take(context.platform.files, context.state), sRecordingFile);
 }
 
 } // namespace tapemill

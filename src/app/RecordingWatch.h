@@ -1,17 +1,19 @@
 #pragma once
 
 #include "app/ProgramContext.h"
+#include "app/TargetListing.h"
 
 #include <QString>
 
 namespace tapemill {
 
-// The listing pattern of the movie files: target folder, "\*." and the extension.
-QString MovieFilePattern(const MainState& state);
+// True when no movie file of the listing is being written; otherwise false
+// with the first such file in sRecordingFile. Always true in run-once mode.
+// A file that is no recording (special, unreadable) holds nothing back: it
+// is passed over and said once in the log.
+bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile);
 
-// True when no movie file in the target folder is being written; otherwise
-// false with the first such file in sRecordingFile. Always true in run-once
-// mode. Lets window messages run after each name and each probe.
+// The same on a listing of its own.
 bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile);
 
 } // namespace tapemill

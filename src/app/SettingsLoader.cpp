@@ -2,6 +2,7 @@
 
 #include "app/OutputNaming.h"
 #include "app/ProgramEnd.h"
+#include "platform/WinPath.h"
 #include "settings/Validation.h"
 #include "ui/Catalogue.h"
 
@@ -31,6 +32,7 @@ void SettingsLoader::LoadSettings()
     deriveFileExtension();
     if (m_state.sTargetFolder.endsWith(u'\\'))
         m_state.sTargetFolder.chop(1);
+    prepareTargetFolder();
 
     const QString text = GetRcText(kMsgTargetFolder, {FixDriveRoot(m_state.sTargetFolder)});
     view.setStatusBoxText(text);
@@ -75,6 +77,22 @@ void SettingsLoader::deriveFileExtension()
     const int choice = m_state.sExtIndex.toInt();
     m_state.sFileExt = choice == kOtherExtensionChoice ? m_state.sOtherExt
                                                        : GetRcString(msg::kExtensionFirst + choice);
+}
+
+// Says once per target folder how writers are detected there, and clears
+// away the part files that a killed run left.
+void SettingsLoader::prepareTargetFolder()
+{
+    Platform& platform = m_context.platform;
+    platform.writers.setQuietSeconds(m_context.settings.QuietSeconds());
+    const auto folder = platform.files.nativePath(winpath::join(m_state.sTargetFolder, QString()));
+    if (!folder)
+        return;
+    if (*folder != m_describedFolder) {
+        platform.log.write(platform.writers.describe(*folder));
+        m_describedFolder = *folder;
+    }
+    platform.files.removeAbandonedPartFiles(*folder);
 }
 
 void SettingsLoader::askStartTime()

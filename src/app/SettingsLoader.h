@@ -24,9 +24,11 @@ private:
     QString validationMessage() const;
     void deriveFileExtension();
     void askStartTime();
+    void prepareTargetFolder();
 
     ProgramContext& m_context;
     MainState& m_state;
+    QString m_describedFolder; // the target folder whose writer detection the log has told
 };
 
 } // namespace tapemill

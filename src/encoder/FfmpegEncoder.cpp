@@ -2,9 +2,10 @@
 
 #include "EncoderSetup.h"
 #include "EncodingPipeline.h"
-#include "PartFile.h"
 #include "SessionReader.h"
 #include "platform/Error.h"
+#include "platform/PartFile.h"
+#include "platform/RegularFile.h"
 #include "session/Mp3CodecEntry.h"
 
 namespace tapemill {
@@ -68,6 +69,18 @@ QString FfmpegEncoder::nativePathOf(const QString& windowsPath, const char* role
     return *native;
 }
 
+QString FfmpegEncoder::InputSource() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_job ? m_job->profile.inputSource : QString();
+}
+
+QString FfmpegEncoder::LocalFileName() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_job ? m_job->profile.localFileName : QString();
+}
+
 void FfmpegEncoder::Start()
 {
     requireNotRunning("start");
@@ -83,18 +96,17 @@ void FfmpegEncoder::Start()
 
 void FfmpegEncoder::run(std::stop_token stop, const Job& job)
 {
-    PartFile part(job.outputPath);
     try {
+        const RegularFile input(job.inputPath);
+        PartFile part(job.outputPath);
         const EncodingProfile& profile = job.profile;
-        if (!encodeFile(job.inputPath, part.path(), profile.audio, profile.video, stop)) {
-            part.discard();
-            finishRun(State::Stopped);
+        if (!encodeFile(input.descriptorPath(), part.path(), profile.audio, profile.video, stop)) {
+            finishRun(State::Stopped); // the part file goes with it
             return;
         }
         part.commit();
         finishRun(State::Finished);
     } catch (const std::exception& error) {
-        part.discard();
         // A stop interrupts whatever the encoding was doing; that is no failure.
         if (stop.stop_requested()) {
             finishRun(State::Stopped);

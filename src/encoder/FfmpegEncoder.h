@@ -27,6 +27,8 @@ public:
     FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
 
     void Load(const QString& sessionPath) override;
+    QString InputSource() const override;
+    QString LocalFileName() const override;
     void Start() override;
     void stop() override;
     void Reset() override;
@@ -53,7 +55,7 @@ private:
     const Files& m_files;
     const Registry& m_registry;
 
-    std::mutex m_mutex; // guards the state and the failure text
+    mutable std::mutex m_mutex; // guards the state and the failure text
     State m_state = State::Idle;
     QString m_failure;
     // Whether ArchiveState has answered "running" since Start, so that even an

@@ -16,6 +16,9 @@ public:
     virtual ~Encoder() = default;
     // Reads the session file (a Windows path) that names input and output.
     virtual void Load(const QString& sessionPath) = 0;
+    // The input and the output of the loaded session, as it names them.
+    virtual QString InputSource() const = 0;
+    virtual QString LocalFileName() const = 0;
     // Starts encoding in the background.
     virtual void Start() = 0;
     // Ends an encoding in progress.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -14,6 +16,19 @@ enum class ProbeResult {
     Opened,
     NotFound,
     Failed,
+};
+
+// One entry of a folder as the file system names it.
+struct FolderEntry {
+    QString name;
+    bool isFolder = false;
+};
+
+// A folder read once: its Linux path and its entries, hidden ones left out.
+// An empty native folder means it could not be read.
+struct FolderListing {
+    QString nativeFolder;
+    QList<FolderEntry> entries;
 };
 
 enum class ListFilter {
@@ -37,28 +52,39 @@ public:
     // A file or a folder, hidden ones included, exists at the path.
     virtual bool entryExists(const QString& path) const = 0;
 
-    // Opens an existing file without restricting other processes, closes it again.
+    // Reads the folder once, in the order of the file system.
+    virtual FolderListing listFolder(const QString& folder) const = 0;
+
+    // Opens an existing regular file for reading without restricting other
+    // processes, closes it again.
     virtual ProbeResult openShared(const QString& path) const = 0;
-    // Opens an existing file while denying other processes write access;
-    // fails while any other process holds it open for writing.
-    virtual ProbeResult openDenyingWriters(const QString& path) const = 0;
 
     virtual std::optional<qint64> fileSize(const QString& path) const = 0;
+    // The identity of the regular file at a Linux path; nothing for anything else.
+    virtual std::optional<FileIdentity> identify(const QString& nativePath) const = 0;
+    // Anything (a file, a folder, a link) is at the Linux path, exactly as spelt.
+    virtual bool somethingAt(const QString& nativePath) const = 0;
 
-    // Creates the file empty, or cuts an existing one to length 0.
-    virtual bool createEmpty(const QString& path) = 0;
+    // Creates a new empty file at a Linux path; an existing file is never
+    // touched. False with the reason when it cannot be made.
+    virtual bool createNewEmpty(const QString& nativePath, QString* problem) = 0;
     virtual bool remove(const QString& path) = 0;
-    virtual void rename(const QString& from, const QString& to) = 0;
+    // Deletes the file at a Linux path only while it is that identity.
+    virtual RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem) = 0;
 
+    // Reads a regular file; anything else (a FIFO, a device) is refused
+    // without waiting for it.
     virtual QByteArray readAll(const QString& path) const = 0;
     // Replaces the file's contents through a temporary file in the same
     // folder, so that the old contents stay whole until the new are complete.
     // A read-only file is refused.
     virtual void replaceContents(const QString& path, const QByteArray& bytes) = 0;
 
-    // Opened files for chunked copies; they throw when the open fails.
+    // An opened file for chunked copies; throws when the open fails.
     virtual std::unique_ptr<QFile> openForReading(const QString& path) const = 0;
-    virtual std::unique_ptr<QFile> createForWriting(const QString& path) = 0;
+
+    // Removes the part files of writers that are gone from a Linux folder.
+    virtual void removeAbandonedPartFiles(const QString& nativeFolder) = 0;
 
     // The Linux path of a Windows path, or nullopt when its drive is unmapped.
     virtual std::optional<QString> nativePath(const QString& path) const = 0;

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QString>
+
 namespace tapemill {
 
-// The previous-instance test: one running program per user and program folder.
+// The previous-instance test: one running program per program folder.
 class InstanceLock {
 public:
+    enum class Outcome {
+        Acquired,
+        HeldByAnother, // another instance runs on this program folder
+        Failed,        // the lock cannot be had at all; problem() says why
+    };
+
     virtual ~InstanceLock() = default;
-    // Takes the lock for the life of the process; false when another
-    // instance holds it.
-    virtual bool acquire() = 0;
+    // Takes the lock for the life of the process.
+    virtual Outcome acquire() = 0;
+    virtual QString problem() const = 0;
 };
 
 } // namespace tapemill

@@ -1,40 +1,17 @@
 #include "LockFileInstanceLock.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
-#include <QtDebug>
-
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tapemill {
 
-namespace {
-
-QString lockFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QStringLiteral("/tmp");
-}
-
-QString lockFileName(const QString& programFolderNative)
-{
-    const QString folder = QFileInfo(programFolderNative).canonicalFilePath();
-    const QByteArray hash = QCryptographicHash::hash((folder.isEmpty() ? programFolderNative : folder).toUtf8(),
-                                                     QCryptographicHash::Sha256)
-                                .toHex()
-                                .left(16);
-    return QStringLiteral("tapemill-%1-%2.lock").arg(::getuid()).arg(QString::fromLatin1(hash));
-}
-
-} // namespace
-
 LockFileInstanceLock::LockFileInstanceLock(const QString& programFolderNative)
-    : m_path(QDir(lockFolder()).filePath(lockFileName(programFolderNative)))
+    : m_path(programFolderNative + u'/' + fileName())
 {
 }
 
@@ -44,24 +21,30 @@ LockFileInstanceLock::~LockFileInstanceLock()
         ::close(m_fd);
 }
 
-bool LockFileInstanceLock::acquire()
+InstanceLock::Outcome LockFileInstanceLock::acquire()
 {
     if (m_fd >= 0)
-        return true;
+        return Outcome::Acquired;
     // Close-on-exec: programs started later must not keep the lock alive.
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        // Without a lock file nothing tells of another instance; refusing to
-        // start would be worse than a second instance.
-        qWarning().noquote() << "Cannot open the instance lock" << m_path << std::strerror(errno);
-        return true;
+    const int fd = ::open(QFile::encodeName(m_path).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_problem = fd < 0 ? QStringLiteral("cannot open %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)))
+                           : QStringLiteral("%1 is not a regular file").arg(m_path);
+        if (fd >= 0)
+            ::close(fd);
+        return Outcome::Failed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        m_problem = held ? QStringLiteral("another instance runs on %1").arg(m_path)
+                         : QStringLiteral("cannot lock %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
         ::close(fd);
-        return false;
+        return held ? Outcome::HeldByAnother : Outcome::Failed;
     }
     m_fd = fd;
-    return true;
+    return Outcome::Acquired;
 }
 
 } // namespace tapemill

@@ -6,9 +6,9 @@
 
 namespace tapemill {
 
-// One running program per user and program folder: an flock on a file in
-// the user's runtime folder (XDG_RUNTIME_DIR, else /tmp) whose name holds
-// the user id and a hash of the program folder's path. The kernel drops the
+// One running program per program folder, however it is started (user unit,
+// desktop, shell): an flock on Tapemill.lock in the program's folder, opened
+// without following a link planted under that name. The kernel drops the
 // lock when the process ends, however it ends.
 class LockFileInstanceLock : public InstanceLock {
 public:
@@ -17,12 +17,15 @@ public:
     LockFileInstanceLock(const LockFileInstanceLock&) = delete;
     LockFileInstanceLock& operator=(const LockFileInstanceLock&) = delete;
 
-    bool acquire() override;
+    Outcome acquire() override;
+    QString problem() const override { return m_problem; }
 
     const QString& lockFilePath() const { return m_path; }
+    static QString fileName() { return QStringLiteral("Tapemill.lock"); }
 
 private:
     QString m_path;
+    QString m_problem;
     int m_fd = -1;
 };
 

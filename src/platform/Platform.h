@@ -7,10 +7,12 @@
 #include "EventPump.h"
 #include "Files.h"
 #include "InstanceLock.h"
+#include "Log.h"
 #include "MessageBoxes.h"
 #include "Power.h"
 #include "Registry.h"
 #include "WindowSystem.h"
+#include "WriterDetection.h"
 
 #include <QString>
 
@@ -30,6 +32,8 @@ struct Platform {
     Desktop& desktop;
     WindowSystem& windows;
     InstanceLock& instanceLock;
+    WriterDetection& writers;
+    Log& log;
     // The program's folder as a Windows path, without a trailing backslash
     // unless it is a drive root.
     QString programFolder;

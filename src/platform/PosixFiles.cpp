@@ -2,13 +2,18 @@
 
 #include "AtomicWrite.h"
 #include "Error.h"
+#include "FileIdentity.h"
+#include "PartFile.h"
+#include "RegularFile.h"
 #include "WinPath.h"
-#include "WriterProbe.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tapemill {
@@ -24,6 +29,11 @@ bool isHidden(const QString& name)
 
 PosixFiles::PosixFiles(const DriveMap& drives) : m_drives(drives)
 {
+}
+
+void PosixFiles::removeAbandonedPartFiles(const QString& nativeFolder)
+{
+    tapemill::removeAbandonedPartFiles(nativeFolder);
 }
 
 std::optional<QString> PosixFiles::nativePath(const QString& path) const
@@ -71,27 +81,42 @@ bool PosixFiles::entryExists(const QString& path) const
     return native && QFileInfo::exists(*native);
 }
 
+FolderListing PosixFiles::listFolder(const QString& folder) const
+{
+    FolderListing listing;
+    const auto native = m_drives.toNative(winpath::join(folder, QString()));
+    if (!native)
+        return listing;
+    const QByteArray path = QFile::encodeName(*native);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), &::closedir);
+    if (!dir)
+        return listing;
+    listing.nativeFolder = *native;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue; // hidden, "." and ".." among them
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        listing.entries.append(FolderEntry{QString::fromUtf8(entry->d_name), isFolder});
+    }
+    return listing;
+}
+
 ProbeResult PosixFiles::openShared(const QString& path) const
 {
     const auto native = m_drives.toNative(path);
     if (!native)
         return ProbeResult::NotFound;
-    const QByteArray name = QFile::encodeName(*native);
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(QFile::encodeName(*native).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ProbeResult::NotFound : ProbeResult::Failed;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return ProbeResult::Opened;
-}
-
-ProbeResult PosixFiles::openDenyingWriters(const QString& path) const
-{
-    const auto native = m_drives.toNative(path);
-    if (!native)
-        return ProbeResult::NotFound;
-    return probeWithoutWriters(*native);
+    return regular ? ProbeResult::Opened : ProbeResult::Failed;
 }
 
 std::optional<qint64> PosixFiles::fileSize(const QString& path) const
@@ -105,13 +130,25 @@ std::optional<qint64> PosixFiles::fileSize(const QString& path) const
     return info.size();
 }
 
-bool PosixFiles::createEmpty(const QString& path)
+std::optional<FileIdentity> PosixFiles::identify(const QString& nativePath) const
 {
-    const auto native = m_drives.toNative(path);
-    if (!native)
-        return false;
-    QFile file(*native);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return identityOf(nativePath);
+}
+
+bool PosixFiles::somethingAt(const QString& nativePath) const
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(nativePath).constData(), &st) == 0;
+}
+
+bool PosixFiles::createNewEmpty(const QString& nativePath, QString* problem)
+{
+    return createNewEmptyFile(nativePath, problem);
+}
+
+RemoveOutcome PosixFiles::removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem)
+{
+    return tapemill::removeIfSame(nativePath, identity, problem);
 }
 
 bool PosixFiles::remove(const QString& path)
@@ -120,18 +157,11 @@ bool PosixFiles::remove(const QString& path)
     return native && ::unlink(QFile::encodeName(*native).constData()) == 0;
 }
 
-void PosixFiles::rename(const QString& from, const QString& to)
-{
-    const QString source = requireNative(from);
-    const QString target = requireNative(to);
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        throw Error(QStringLiteral("Cannot rename %1 to %2").arg(from, to));
-}
-
 QByteArray PosixFiles::readAll(const QString& path) const
 {
-    QFile file(requireNative(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile regular(requireNative(path));
+    QFile file;
+    if (!file.open(regular.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -149,14 +179,6 @@ std::unique_ptr<QFile> PosixFiles::openForReading(const QString& path) const
     auto file = std::make_unique<QFile>(requireNative(path));
     if (!file->open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file->errorString()));
-    return file;
-}
-
-std::unique_ptr<QFile> PosixFiles::createForWriting(const QString& path)
-{
-    auto file = std::make_unique<QFile>(requireNative(path));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Cannot create %1: %2").arg(path, file->errorString()));
     return file;
 }
 

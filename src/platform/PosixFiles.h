@@ -13,16 +13,18 @@ public:
     QStringList list(const QString& pattern, ListFilter filter) const override;
     bool fileExists(const QString& path) const override;
     bool entryExists(const QString& path) const override;
+    FolderListing listFolder(const QString& folder) const override;
     ProbeResult openShared(const QString& path) const override;
-    ProbeResult openDenyingWriters(const QString& path) const override;
     std::optional<qint64> fileSize(const QString& path) const override;
-    bool createEmpty(const QString& path) override;
+    std::optional<FileIdentity> identify(const QString& nativePath) const override;
+    bool somethingAt(const QString& nativePath) const override;
+    bool createNewEmpty(const QString& nativePath, QString* problem) override;
     bool remove(const QString& path) override;
-    void rename(const QString& from, const QString& to) override;
+    RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem) override;
     QByteArray readAll(const QString& path) const override;
     void replaceContents(const QString& path, const QByteArray& bytes) override;
     std::unique_ptr<QFile> openForReading(const QString& path) const override;
-    std::unique_ptr<QFile> createForWriting(const QString& path) override;
+    void removeAbandonedPartFiles(const QString& nativeFolder) override;
     std::optional<QString> nativePath(const QString& path) const override;
 
 private:

@@ -9,6 +9,13 @@ namespace tapemill {
 void QtEventPump::processPending()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_sinceEvents.restart();
+}
+
+void QtEventPump::keepResponsive()
+{
+    if (m_sinceEvents.elapsed() >= kResponsiveMs)
+        processPending();
 }
 
 void QtEventPump::waitForEvents(int maxMilliseconds)

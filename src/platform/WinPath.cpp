@@ -38,14 +38,51 @@ QString join(const QString& folder, const QString& name)
 
 bool isWindowsName(const QString& name)
 {
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     if (name.isEmpty())
         return false;
     for (const QChar c : name) {
-        if (c.unicode() < 32 || forbidden.contains(c))
+        switch (c.unicode()) {
+        case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
+            return false;
+        default:
+            if (c.unicode() < 32)
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Most names are ASCII: those need no lookup in the Unicode tables.
+char16_t folded(char16_t c)
+{
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    return char16_t(QChar::toCaseFolded(char32_t(c)));
+}
+
+} // namespace
+
+bool endsWithIgnoringCase(QStringView name, QStringView tail)
+{
+    if (tail.size() > name.size())
+        return false;
+    const QStringView end = name.last(tail.size());
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        if (folded(end[i].unicode()) != folded(tail[i].unicode()))
             return false;
     }
     return true;
+}
+
+QString caseFolded(const QString& name)
+{
+    for (const QChar c : name) {
+        if (folded(c.unicode()) != c.unicode() || c.isSurrogate())
+            return name.toCaseFolded();
+    }
+    return name;
 }
 
 namespace {
@@ -80,6 +117,11 @@ bool matchFrom(const QString& name, qsizetype n, const QString& pattern, qsizety
 
 bool matchesWildcard(const QString& name, const QString& pattern)
 {
+    // "*.mpg", the pattern of every listing of movie files, is a plain test
+    // of the name's end.
+    const QStringView tail = QStringView(pattern).mid(1);
+    if (pattern.startsWith(u'*') && !tail.contains(u'*') && !tail.contains(u'?'))
+        return endsWithIgnoringCase(name, tail);
     return matchFrom(name, 0, pattern, 0);
 }
 

@@ -25,6 +25,13 @@ QString join(const QString& folder, const QString& name);
 // True for names that a Windows file system cannot hold.
 bool isWindowsName(const QString& name);
 
+// The name ends with the tail, without regard to case.
+bool endsWithIgnoringCase(QStringView name, QStringView tail);
+
+// The name in the form in which names that differ only in case are equal;
+// a name that is in that form already is returned as it is, without a copy.
+QString caseFolded(const QString& name);
+
 // Windows wildcard match ("*" and "?"), without regard to case.
 bool matchesWildcard(const QString& name, const QString& pattern);
 

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Encoder session files as text: UTF-16LE behind a two-byte mark. The text is
-// never parsed here; attributes are found and replaced as plain text.
+// kept as it is; only the values of the attributes that an XML reader would
+// see are changed.
 namespace tapemill {
 
 // The file's text without its first two bytes; throws when the file cannot
@@ -20,9 +21,10 @@ void WriteSessionText(Files& files, const QString& path, const QString& text);
 // when it is missing or has no closing quote.
 QString GetAttributeValue(const QString& text, const QString& name);
 
-// Points the session file's InputSource and LocalFileName at the given
-// paths, replacing every occurrence of each whole attribute text. Values are
-// inserted as they are. Throws when the file cannot be read or written.
+// Points the session file's InputSource and LocalFileName attributes (on
+// elements, not in comments or other values) at the given paths, escaped as
+// XML needs. The rest of the file stays as it was. Throws when the file
+// cannot be read or written.
 void PatchSessionFile(Files& files, const QString& path, const QString& inputSource, const QString& localFileName);
 
 // The session's audio is MPEG Layer-3 (wave format tag 85).

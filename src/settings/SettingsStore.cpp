@@ -38,6 +38,17 @@ QString SettingsStore::ReadSetting(int key, const QString& defaultValue) const
     return m_profile.getString(kSection, QString::number(key), defaultValue, settingsFilePath(), kReadBufferSize);
 }
 
+int SettingsStore::QuietSeconds() const
+{
+    bool ok = false;
+    const int seconds = m_profile
+                            .getString(QStringLiteral("Recordings"), QStringLiteral("QuietSeconds"), QString(),
+                                       settingsFilePath(), kReadBufferSize)
+                            .trimmed()
+                            .toInt(&ok);
+    return ok && seconds >= 0 && seconds <= kMaxQuietSeconds ? seconds : kDefaultQuietSeconds;
+}
+
 bool SettingsStore::WriteSetting(int key, const QString& value)
 {
     if (unreadableReason())

@@ -43,6 +43,13 @@ public:
     // read as text is never written, so that nothing of it is lost.
     bool WriteSetting(int key, const QString& value);
 
+    // How long a recording of a file that cannot be leased must have been
+    // left unchanged before it counts as finished: "QuietSeconds" in the
+    // section "Recordings", which the settings dialog does not show.
+    static constexpr int kDefaultQuietSeconds = 30;
+    static constexpr int kMaxQuietSeconds = 86400;
+    int QuietSeconds() const;
+
     QString settingsFilePath() const;
 
     // Why the settings file cannot be read as text, as a message that names

@@ -1,10 +1,11 @@
 #include "Transfer.h"
 
 #include "platform/Error.h"
+#include "platform/PartFile.h"
 #include "platform/WinPath.h"
 #include "ui/Catalogue.h"
 
-#include <unistd.h>
+#include <QFileInfo>
 
 namespace tapemill {
 
@@ -22,12 +23,6 @@ QString withTrailingBackslash(const QString& folder)
     return folder.endsWith(u'\\') ? folder : folder + u'\\';
 }
 
-QString temporaryNameFor(const QString& destination)
-{
-    return winpath::join(winpath::parentFolder(destination),
-                         u'.' + winpath::fileName(destination) + QStringLiteral(".tapemill-part"));
-}
-
 void readChunk(QFile& file, QByteArray& buffer, qint64 size)
 {
     buffer.resize(size);
@@ -38,12 +33,6 @@ void readChunk(QFile& file, QByteArray& buffer, qint64 size)
 void writeChunk(QFile& file, const QByteArray& buffer)
 {
     if (file.write(buffer) != buffer.size())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
-}
-
-void flushToDisk(QFile& file)
-{
-    if (!file.flush() || ::fdatasync(file.handle()) != 0)
         throw Error(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
 }
 
@@ -95,37 +84,35 @@ void Transfer::CopyWithProgress(const QString& source, const QString& destinatio
         return;
     Files& files = m_platform.files;
     EventPump& events = m_platform.events;
-    const QString temporary = temporaryNameFor(destination);
+    const auto nativeDestination = files.nativePath(destination);
+    if (!nativeDestination)
+        throw Error(QStringLiteral("No drive holds %1").arg(destination));
+    files.removeAbandonedPartFiles(QFileInfo(*nativeDestination).path());
 
     std::unique_ptr<QFile> in = files.openForReading(source);
-    std::unique_ptr<QFile> out = files.createForWriting(temporary);
-    try {
-        const qint64 total = in->size();
-        qint64 done = 0;
-        QByteArray chunk;
-        while (total - done > 0 && !m_stopped) {
-            readChunk(*in, chunk, std::min(kChunkBytes, total - done));
-            events.processPending();
-            writeChunk(*out, chunk);
-            done += chunk.size();
-            const int percent = static_cast<int>(double(done) / double(total) * 100);
-            m_status.ShowStatus(GetRcText(206, {QString::number(percent), destination}), icon::kTransfer);
-            events.processPending();
-        }
-        if (done == total) {
-            flushToDisk(*out);
-            out->close();
-            files.rename(temporary, destination);
-            return;
-        }
-    } catch (...) {
-        out->close();
-        files.remove(temporary);
-        throw;
+    // Written under a part file's name: a stop or a failure leaves nothing
+    // under the destination name, and nothing there is ever replaced.
+    PartFile part(*nativeDestination);
+    QFile out;
+    if (!out.open(part.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
+    const qint64 total = in->size();
+    qint64 done = 0;
+    QByteArray chunk;
+    while (total - done > 0 && !m_stopped) {
+        readChunk(*in, chunk, std::min(kChunkBytes, total - done));
+        events.processPending();
+        writeChunk(out, chunk);
+        done += chunk.size();
+        const int percent = static_cast<int>(double(done) / double(total) * 100);
+        m_status.ShowStatus(GetRcText(206, {QString::number(percent), destination}), icon::kTransfer);
+        events.processPending();
     }
-    // Stopped half-way: nothing arrives under the destination name.
-    out->close();
-    files.remove(temporary);
+    if (done != total)
+        return; // stopped half-way
+    if (!out.flush())
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
+    part.commit();
 }
 
 void Transfer::TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile)

@@ -101,6 +101,8 @@ const std::map<int, QString>& englishTable()
         {2004, QStringLiteral("wmv")},
         {2005, QStringLiteral("Other")},
         {1200, QStringLiteral("The settings could not be saved to %1.")},
+        {1201, QStringLiteral("Tapemill cannot make sure that it runs only once (%1), so it does not start.")},
+        {1202, QStringLiteral("%1 could not be converted (%2); it is left alone until Tapemill starts again.")},
     };
     return table;
 }
@@ -198,6 +200,8 @@ const std::map<int, QString>& japaneseTable()
         {2004, QStringLiteral("wmv")},
         {2005, QStringLiteral("その他")},
         {1200, QStringLiteral("設定を %1 に保存できませんでした。")},
+        {1201, QStringLiteral("二重起動を確かめられないため (%1)、起動しません。")},
+        {1202, QStringLiteral("%1 を変換できませんでした (%2)。Tapemill を起動し直すまでそのままにします。")},
     };
     return table;
 }

@@ -13,6 +13,8 @@ namespace msg {
 constexpr int kTitle = 0;
 constexpr int kSettingsCaption = 1;
 constexpr int kSettingsNotSaved = 1200;
+constexpr int kInstanceLockFailed = 1201;
+constexpr int kLeftAlone = 1202;
 constexpr int kExtensionFirst = 2000; // 2000 + the extension choice 0 to 5
 } // namespace msg
 

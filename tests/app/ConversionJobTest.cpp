@@ -1,5 +1,7 @@
 #include "ControllerFixture.h"
 
+#include <QDir>
+
 #include "app/ConversionJob.h"
 #include "session/SessionFile.h"
 #include "ui/Catalogue.h"
@@ -115,15 +117,13 @@ TEST_F(ConversionJobTest, FailuresLeaveAnEmptyPlaceholder)
     }
 }
 
-TEST_F(ConversionJobTest, StopDuringConversionDeletesThePartialOutput)
+TEST_F(ConversionJobTest, StopDuringConversionLeavesNoOutputAndNoPlaceholder)
 {
     writeSettings();
     recording(QStringLiteral("second.mpg"));
     fake.encoders.script.onPoll = [this](int poll) {
-        if (poll == 2) {
-            fake.writeFile(kOutput, "partial");
+        if (poll == 2)
             controller.onMenu(MenuEntry::Stop);
-        }
     };
     startUp();
     EXPECT_FALSE(exists(kOutput));
@@ -139,6 +139,43 @@ TEST_F(ConversionJobTest, StopDuringConversionDeletesThePartialOutput)
     EXPECT_EQ(output(), "converted") << "converted again after Start";
 }
 
+TEST_F(ConversionJobTest, AStopThatTimesOutIsStillNoFailure)
+{
+    writeSettings();
+    QString live;
+    fake.encoders.script.ignoreStop = true;
+    fake.encoders.script.runningPolls = 1000000;
+    fake.encoders.script.onPoll = [&](int poll) {
+        if (poll == 2) {
+            live = recording(QStringLiteral("live.mpg"));
+            fake.writers.setBeingWritten(live, true);
+        }
+    };
+    startUp();
+    EXPECT_FALSE(exists(kOutput)) << "a cancelled file gets no placeholder";
+    EXPECT_FALSE(fake.log.linesWith(QStringLiteral("did not stop")).isEmpty());
+    fake.writers.setBeingWritten(live, false);
+    fake.encoders.script.ignoreStop = false;
+    fake.encoders.script.runningPolls = 5;
+    fake.encoders.script.onPoll = nullptr;
+    tick();
+    EXPECT_EQ(output(), "converted");
+}
+
+TEST_F(ConversionJobTest, AFolderUnderTheOutputNameIsNotEncodedOnEveryTick)
+{
+    writeSettings();
+    QDir().mkpath(fake.native(kOutput));
+    startUp();
+    ticks(3);
+    EXPECT_EQ(conversions(), 0) << "the folder is found before any encoding";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")), 2)
+        << "one check at start-up, one try in this run";
+    EXPECT_TRUE(exists(source));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("left alone")).size(), 1);
+    EXPECT_TRUE(view.statusBoxHistory.filter(QStringLiteral("left alone")).size() == 1);
+}
+
 TEST_F(ConversionJobTest, NewRecordingCancelsAndTheFileIsConvertedLater)
 {
     writeSettings();
@@ -146,7 +183,7 @@ TEST_F(ConversionJobTest, NewRecordingCancelsAndTheFileIsConvertedLater)
     fake.encoders.script.onPoll = [&](int poll) {
         if (poll == 2) {
             live = recording(QStringLiteral("live.mpg"));
-            fake.files.setBeingWritten(live, true);
+            fake.writers.setBeingWritten(live, true);
         }
     };
     startUp();
@@ -161,7 +198,7 @@ TEST_F(ConversionJobTest, NewRecordingCancelsAndTheFileIsConvertedLater)
     fake.encoders.script.onPoll = nullptr;
     tick();
     EXPECT_FALSE(exists(kOutput)) << "nothing is converted while the recording runs";
-    fake.files.setBeingWritten(live, false);
+    fake.writers.setBeingWritten(live, false);
     tick();
     EXPECT_EQ(output(), "converted");
 }
@@ -210,7 +247,7 @@ TEST_F(ConversionJobTest, EncodingFinishedBeforeSeenRunningStillCompletes)
     EXPECT_FALSE(state.bInCycle);
 }
 
-TEST_F(ConversionJobTest, EncoderThatNeverStopsFailsTheJobInsteadOfHanging)
+TEST_F(ConversionJobTest, EncoderThatNeverStopsDoesNotHoldTheJob)
 {
     writeSettings();
     fake.encoders.script.runningPolls = 1000000;
@@ -220,7 +257,8 @@ TEST_F(ConversionJobTest, EncoderThatNeverStopsFailsTheJobInsteadOfHanging)
             controller.onMenu(MenuEntry::Stop);
     };
     startUp();
-    EXPECT_EQ(output(), "");
+    EXPECT_FALSE(exists(kOutput)) << "a stopped file is no failure";
+    EXPECT_FALSE(state.bInCycle);
     EXPECT_GE(fake.clock.now(), QDateTime(QDate(2026, 12, 12), QTime(10, 0, 30)));
 }
 

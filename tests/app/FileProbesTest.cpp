@@ -12,48 +12,56 @@ protected:
     {
         fake.drives.addDrive(u'D', DriveType::Fixed);
         fake.writeFile(file, "movie");
+        native = fake.native(file);
+        identity = *fake.files.identify(native);
+    }
+    RemoveOutcome deleteUntilGone()
+    {
+        return DeleteFileUntilGone(fake.files, fake.events, fake.clock, native, identity, stopped);
     }
 
     test::FakePlatform fake;
     const QString file = QStringLiteral("D:\\Rec\\a.mpg");
+    QString native;
+    FileIdentity identity;
     bool stopped = false;
 };
 
-TEST_F(FileProbesTest, ProbesTurnEveryFailureIntoFalse)
+TEST_F(FileProbesTest, FreeProbeTurnsEveryFailureIntoFalse)
 {
     EXPECT_TRUE(IsFileFree(fake.files, file));
-    EXPECT_TRUE(IsNotBeingWritten(fake.files, file));
-    fake.files.setBeingWritten(file, true);
-    EXPECT_TRUE(IsFileFree(fake.files, file));
-    EXPECT_FALSE(IsNotBeingWritten(fake.files, file));
     fake.files.setLocked(file, true);
     EXPECT_FALSE(IsFileFree(fake.files, file));
-
-    const QString vanished = QStringLiteral("D:\\Rec\\gone.mpg");
-    EXPECT_FALSE(IsFileFree(fake.files, vanished));
-    EXPECT_TRUE(IsNotBeingWritten(fake.files, vanished));
+    EXPECT_FALSE(IsFileFree(fake.files, QStringLiteral("D:\\Rec\\gone.mpg")));
 }
 
-TEST_F(FileProbesTest, PlaceholderIsEmptyAndFailuresAreSwallowed)
+TEST_F(FileProbesTest, PlaceholderIsEmptyAndNeverReplacesAFile)
 {
-    const QString output = QStringLiteral("D:\\Rec\\a.wmv");
-    fake.writeFile(output, "partial");
-    CreateDummyWMVFile(fake.files, output);
-    EXPECT_TRUE(fake.fileExists(output));
-    EXPECT_EQ(fake.readFile(output).size(), 0);
-    CreateDummyWMVFile(fake.files, QStringLiteral("D:\\NoFolder\\a.wmv"));
-    CreateDummyWMVFile(fake.files, QStringLiteral("Q:\\a.wmv"));
-    TryDeleteFile(fake.files, QStringLiteral("D:\\Rec\\none.wmv"));
+    const QString output = fake.native(QStringLiteral("D:\\Rec\\a.wmv"));
+    EXPECT_TRUE(CreateDummyWMVFile(fake.files, output));
+    EXPECT_EQ(QFile(output).size(), 0);
+    QString problem;
+    EXPECT_FALSE(CreateDummyWMVFile(fake.files, native, &problem));
+    EXPECT_EQ(fake.readFile(file), "movie");
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_FALSE(CreateDummyWMVFile(fake.files, fake.native(QStringLiteral("D:\\")) + QStringLiteral("none/a.wmv")));
 }
 
 TEST_F(FileProbesTest, DeleteUntilGone)
 {
-    EXPECT_TRUE(DeleteFileUntilGone(fake.files, fake.events, fake.clock, file, stopped));
+    EXPECT_EQ(deleteUntilGone(), RemoveOutcome::Removed);
     EXPECT_FALSE(fake.fileExists(file));
     EXPECT_EQ(fake.events.calls(), 1);
-    // A file that is not there is left alone at once.
-    EXPECT_TRUE(DeleteFileUntilGone(fake.files, fake.events, fake.clock, file, stopped));
-    EXPECT_EQ(fake.events.calls(), 1);
+    EXPECT_EQ(deleteUntilGone(), RemoveOutcome::Gone) << "a file that is not there is left alone";
+}
+
+TEST_F(FileProbesTest, DeleteLeavesAFileThatTookTheNameAlone)
+{
+    fake.writeFile(QStringLiteral("D:\\Rec\\new.tmp"), "another recording");
+    ASSERT_TRUE(QFile::remove(native));
+    ASSERT_TRUE(QFile::rename(fake.native(QStringLiteral("D:\\Rec\\new.tmp")), native));
+    EXPECT_EQ(deleteUntilGone(), RemoveOutcome::Changed);
+    EXPECT_EQ(fake.readFile(file), "another recording");
 }
 
 TEST_F(FileProbesTest, DeleteRetriesUntilTheHolderLetsGo)
@@ -63,7 +71,7 @@ TEST_F(FileProbesTest, DeleteRetriesUntilTheHolderLetsGo)
         if (fake.events.calls() == 3)
             fake.files.setUndeletable(file, false);
     });
-    EXPECT_TRUE(DeleteFileUntilGone(fake.files, fake.events, fake.clock, file, stopped));
+    EXPECT_EQ(deleteUntilGone(), RemoveOutcome::Removed);
     EXPECT_EQ(fake.events.calls(), 3);
     EXPECT_FALSE(fake.fileExists(file));
 }
@@ -72,13 +80,13 @@ TEST_F(FileProbesTest, DeleteGivesUpWhenStoppedOrAfterItsBound)
 {
     fake.files.setUndeletable(file, true);
     const QDateTime start = fake.clock.now();
-    EXPECT_FALSE(DeleteFileUntilGone(fake.files, fake.events, fake.clock, file, stopped));
+    EXPECT_EQ(deleteUntilGone(), RemoveOutcome::Failed);
     EXPECT_GE(start.secsTo(fake.clock.now()), kDeleteBoundSeconds);
     EXPECT_LE(start.secsTo(fake.clock.now()), kDeleteBoundSeconds + 1);
 
     fake.events.setHook([&] { stopped = true; });
     const int before = fake.events.calls();
-    EXPECT_FALSE(DeleteFileUntilGone(fake.files, fake.events, fake.clock, file, stopped));
+    EXPECT_EQ(deleteUntilGone(), RemoveOutcome::Failed);
     EXPECT_EQ(fake.events.calls() - before, 1); // one attempt, then the stop is seen
     EXPECT_TRUE(fake.fileExists(file));
 }

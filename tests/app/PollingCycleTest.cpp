@@ -61,7 +61,7 @@ TEST_F(PollingCycleTest, RecordingInProgressHoldsEveryConversion)
 {
     recording(QStringLiteral("finished.mpg"));
     const QString live = recording(QStringLiteral("live.mpg"));
-    fake.files.setBeingWritten(live, true);
+    fake.writers.setBeingWritten(live, true);
     startRunningAlways();
     ticks(2);
     const QString waiting = QStringLiteral("Wait until reconding finish of D:\\Rec\\live.mpg.");
@@ -71,7 +71,7 @@ TEST_F(PollingCycleTest, RecordingInProgressHoldsEveryConversion)
     EXPECT_TRUE(view.hooked) << "suspend is refused while waiting";
     EXPECT_EQ(conversions(), 0);
 
-    fake.files.setBeingWritten(live, false);
+    fake.writers.setBeingWritten(live, false);
     tick();
     EXPECT_EQ(conversions(), 2);
     EXPECT_FALSE(view.hooked);
@@ -177,7 +177,7 @@ TEST_F(PollingCycleTest, RecordingPausesTheCountdown)
     startRunningAlways({{key::kStandby, QStringLiteral("1")}});
     ticks(5);
     const QString live = recording(QStringLiteral("live.mpg"));
-    fake.files.setBeingWritten(live, true);
+    fake.writers.setBeingWritten(live, true);
     ticks(5);
     EXPECT_EQ(state.nStandbyTicks, 6);
 }

@@ -23,7 +23,7 @@ TEST_F(StartupTest, MissingEncoderShowsMessageAndEnds)
 TEST_F(StartupTest, SecondInstanceEndsSilently)
 {
     writeSettings();
-    fake.instanceLock.otherInstanceRunning = true;
+    fake.instanceLock.outcome = InstanceLock::Outcome::HeldByAnother;
     startUp();
     EXPECT_EQ(controller.exitCode(), 0);
     EXPECT_TRUE(fake.messageBoxes.shown().isEmpty());

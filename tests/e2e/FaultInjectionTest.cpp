@@ -122,7 +122,9 @@ QString phaseAtKill(const ProgramFolder& program, const QString& baseName)
         return QStringLiteral("after the job");
     if (hasBytes(program.native(rec(baseName + QStringLiteral(".wmv")))))
         return QStringLiteral("encoded, before the transfers");
-    if (QFile::exists(program.native(rec(QStringLiteral(".%1.wmv.tapemill-part").arg(baseName)))))
+    const QStringList partFiles = QDir(program.native(rec(QString())))
+                                      .entryList({QStringLiteral(".tapemill-*.part")}, QDir::Files | QDir::Hidden);
+    if (!partFiles.isEmpty())
         return QStringLiteral("encoding");
     return QStringLiteral("session patch or encoder start");
 }

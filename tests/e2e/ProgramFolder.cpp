@@ -33,7 +33,7 @@ ProgramFolder::ProgramFolder()
     for (const char* name : {"PPC2002.WME", "PPC2002SMALL.WME", "Registry.ini"})
         copyFile(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/") + QLatin1String(name),
                  native(QStringLiteral("c/Tapemill/")) + QLatin1String(name));
-    m_process.setProgram(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill"));
+    m_launcher = {QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill")};
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAPEMILL_HOME"), native(QStringLiteral("c/Tapemill")));
     m_process.setProcessEnvironment(environment);
@@ -69,11 +69,28 @@ QByteArray ProgramFolder::settingsText() const
     return m_dir.read(QStringLiteral("c/Tapemill/Tapemill.ini"));
 }
 
+void ProgramFolder::runAs(const TestAccount& account, const QString& program)
+{
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    account.own(native(QStringLiteral("c/Tapemill")));
+    account.own(native(QStringLiteral("c/Rec")));
+    m_launcher = {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(account.uid),
+                  QStringLiteral("--regid=%1").arg(account.gid), QStringLiteral("--clear-groups"),
+                  program.isEmpty() ? QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill") : program};
+}
+
+QString ProgramFolder::log() const
+{
+    return QString::fromUtf8(m_dir.read(QStringLiteral("c/Tapemill/Tapemill.log")));
+}
+
 void ProgramFolder::start(const QStringList& arguments)
 {
     m_output.clear();
     m_errors.clear();
-    m_process.setArguments(QStringList{QStringLiteral("--headless")} + arguments);
+    m_process.setProgram(m_launcher.first());
+    m_process.setArguments(m_launcher.mid(1) + QStringList{QStringLiteral("--headless")} + arguments);
     m_process.start();
     if (!m_process.waitForStarted())
         throw std::runtime_error("the program did not start");

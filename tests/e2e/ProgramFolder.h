@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempDir.h"
+#include "TestAccount.h"
 
 #include <QMap>
 #include <QProcess>
@@ -26,8 +27,14 @@ public:
     void writeSettings(const QMap<int, QString>& overrides = {});
     QByteArray settingsText() const;
 
+    // Runs the program (or another build of it) as that account from now on:
+    // the program's folder becomes the account's and the others may enter
+    // the test's folders.
+    void runAs(const TestAccount& account, const QString& program = {});
     // Starts the program on the console with the arguments.
     void start(const QStringList& arguments = {});
+    // The program's log.
+    QString log() const;
     // Waits until the condition holds or the program has ended, reading its
     // output meanwhile; false when the deadline passes first.
     bool waitFor(const std::function<bool()>& condition, int deadlineMs = 90000);
@@ -44,6 +51,7 @@ private:
     void readOutput();
 
     TempDir m_dir;
+    QStringList m_launcher; // the program, behind what runs it as another user
     QProcess m_process;
     QString m_output;
     QString m_errors;

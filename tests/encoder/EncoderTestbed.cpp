@@ -1,6 +1,6 @@
 #include "EncoderTestbed.h"
 
-#include "encoder/PartFile.h"
+#include "platform/PartFile.h"
 #include "session/Mp3CodecEntry.h"
 #include "session/SessionFile.h"
 
@@ -110,7 +110,13 @@ qint64 EncoderTestbed::sizeOf(const QString& windowsPath) const
 
 QString EncoderTestbed::partFileOf(const QString& windowsPath) const
 {
-    return PartFile::partPathOf(fake.native(windowsPath));
+    const QFileInfo output(fake.native(windowsPath));
+    const QDir folder = output.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (PartFile::isPartFileName(name))
+            return folder.filePath(name);
+    }
+    return folder.filePath(QStringLiteral(".tapemill-none.part"));
 }
 
 } // namespace tapemill::test

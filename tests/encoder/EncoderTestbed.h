@@ -65,7 +65,8 @@ public:
 
     bool exists(const QString& windowsPath) const { return fake.fileExists(windowsPath); }
     qint64 sizeOf(const QString& windowsPath) const;
-    // The hidden file the encoder writes the output to before naming it.
+    // The hidden file the encoder writes the output to before naming it, if
+    // there is one beside the output; a path where nothing is, if not.
     QString partFileOf(const QString& windowsPath) const;
 
     FakePlatform fake;

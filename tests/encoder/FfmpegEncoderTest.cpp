@@ -1,10 +1,13 @@
 #include "EncoderTestbed.h"
 #include "platform/Error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tapemill;
 using namespace tapemill::test;
@@ -46,8 +49,6 @@ TEST_P(ConversionTest, WritesTheSessionsStreams)
     settings.height = c.height;
     settings.frameRate = c.frameRate;
     settings.sampleRate = c.sampleRate;
-    // The program leaves an empty placeholder under the output's name.
-    bed.fake.writeFile(kOutput, {});
 
     const std::unique_ptr<Encoder> encoder = bed.createEncoder();
     encoder->Load(bed.writeSession(settings));
@@ -120,6 +121,27 @@ TEST_F(EncoderTest, StopEndsTheEncodingAndRemovesItsFile)
     encoder->Reset();
     EXPECT_EQ(encoder->ArchiveState(1), Encoder::kStopped);
     EXPECT_THROW(encoder->Start(), Error); // Reset forgot the session
+}
+
+TEST_F(EncoderTest, NeverReplacesAFileItDidNotCreate)
+{
+    bed.placeClip(ClipContent::VideoAndAudio, kClipSeconds, kInput);
+    bed.fake.writeFile(kOutput, "someone else's");
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    EXPECT_THROW(EncoderTestbed::waitUntilStopped(*encoder), Error);
+    EXPECT_EQ(bed.fake.readFile(kOutput), "someone else's");
+    EXPECT_FALSE(QFile::exists(bed.partFileOf(kOutput)));
+}
+
+TEST_F(EncoderTest, AnInputThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    QDir().mkpath(QFileInfo(bed.fake.native(kInput)).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bed.fake.native(kInput)).constData(), 0644), 0);
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    EXPECT_THROW(EncoderTestbed::waitUntilStopped(*encoder), Error);
+    expectNoOutput();
 }
 
 TEST_F(EncoderTest, DestroyingARunningEncoderStopsIt)

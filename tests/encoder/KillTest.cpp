@@ -29,9 +29,8 @@ TEST(KillTest, KilledEncodingLeavesNoOutput)
     helper.start(QStringLiteral(TAPEMILL_ENCODE_HELPER),
                  {bed.fake.dir.file(QStringLiteral("home")), QStringLiteral("C:\\Tapemill\\Registry.ini"), session});
     ASSERT_TRUE(helper.waitForStarted());
-    const QString partFile = bed.partFileOf(kOutput);
     ASSERT_TRUE(EncoderTestbed::eventually([&] {
-        return QFile(partFile).size() > kGrownBytes || helper.state() == QProcess::NotRunning;
+        return QFile(bed.partFileOf(kOutput)).size() > kGrownBytes || helper.state() == QProcess::NotRunning;
     }));
     ASSERT_EQ(helper.state(), QProcess::Running) << "the encoding ended before it could be killed: "
                                                  << helper.readAllStandardError().toStdString();

@@ -1,8 +1,10 @@
 #include "FakePlatform.h"
 #include "platform/Error.h"
 
-#include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tapemill;
 
@@ -52,54 +54,67 @@ TEST_F(FilesTest, FileWorkRaisesItsFailures)
 {
     EXPECT_THROW(files.readAll(QStringLiteral("D:\\Rec\\none")), Error);
     EXPECT_THROW(files.openForReading(QStringLiteral("Q:\\x")), Error);
-    EXPECT_THROW(files.createForWriting(QStringLiteral("D:\\NoFolder\\x")), Error);
-    EXPECT_THROW(files.rename(QStringLiteral("D:\\Rec\\none"), QStringLiteral("D:\\Rec\\n2")), Error);
-    EXPECT_TRUE(files.createEmpty(QStringLiteral("D:\\Rec\\a.mpg")));
-    EXPECT_EQ(files.fileSize(QStringLiteral("D:\\Rec\\a.mpg")), 0);
     EXPECT_TRUE(files.remove(QStringLiteral("D:\\Rec\\a.mpg")));
     EXPECT_FALSE(files.remove(QStringLiteral("D:\\Rec\\a.mpg")));
 }
 
-TEST_F(FilesTest, SharedOpenProbe)
+TEST_F(FilesTest, NewEmptyFilesNeverReplaceAnything)
+{
+    QString problem;
+    EXPECT_TRUE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\new.wmv")), &problem));
+    EXPECT_EQ(files.fileSize(QStringLiteral("D:\\Rec\\new.wmv")), 0);
+    EXPECT_FALSE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\a.mpg")), &problem));
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\a.mpg")), "data");
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_FALSE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\folder.mpg")), &problem));
+}
+
+TEST_F(FilesTest, SharedOpenProbeTakesOnlyRegularFiles)
 {
     EXPECT_EQ(files.openShared(QStringLiteral("D:\\Rec\\a.mpg")), ProbeResult::Opened);
     EXPECT_EQ(files.openShared(QStringLiteral("D:\\Rec\\gone.mpg")), ProbeResult::NotFound);
+    const QString fifo = fake.native(QStringLiteral("D:\\Rec\\fifo.mpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    EXPECT_EQ(files.openShared(QStringLiteral("D:\\Rec\\fifo.mpg")), ProbeResult::Failed);
+    EXPECT_THROW(files.readAll(QStringLiteral("D:\\Rec\\fifo.mpg")), Error) << "refused at once, not waited for";
+    EXPECT_EQ(files.openShared(QStringLiteral("D:\\Rec\\folder.mpg")), ProbeResult::Failed);
 }
 
-// A process of its own holds the file open, as the recorder does.
-class HolderProcess {
-public:
-    HolderProcess(const QString& nativePath, const char* redirection)
-    {
-        process.start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"), QStringLiteral("exec 3%1\"$1\"; echo ready; read line").arg(redirection),
-                       QStringLiteral("sh"), nativePath});
-        process.waitForReadyRead(30000);
-    }
-    void close()
-    {
-        process.write("done\n");
-        process.waitForFinished(30000);
-    }
-    ~HolderProcess() { close(); }
-
-    QProcess process;
-};
-
-TEST_F(FilesTest, WriterProbeSeesAnotherProcessWriting)
+TEST_F(FilesTest, OneListingGivesEveryEntryAndWhetherItIsAFolder)
 {
-    const QString path = QStringLiteral("D:\\Rec\\a.mpg");
-    HolderProcess writer(fake.native(path), ">>");
-    EXPECT_EQ(files.openDenyingWriters(path), ProbeResult::Failed);
-    EXPECT_EQ(files.openShared(path), ProbeResult::Opened);
-    writer.close();
-    EXPECT_EQ(files.openDenyingWriters(path), ProbeResult::Opened);
+    const FolderListing listing = files.listFolder(QStringLiteral("d:\\REC"));
+    EXPECT_EQ(listing.nativeFolder, fake.native(QStringLiteral("D:\\Rec\\")));
+    QStringList names;
+    QStringList folders;
+    for (const FolderEntry& entry : listing.entries)
+        (entry.isFolder ? folders : names).append(entry.name);
+    EXPECT_EQ(sorted(names), (QStringList{"B.MPG", "a.mpg", "bad:name.mpg", "c.mpeg", "x.wmv"}));
+    EXPECT_EQ(folders, QStringList{"folder.mpg"});
+    EXPECT_TRUE(files.listFolder(QStringLiteral("Q:\\Rec")).nativeFolder.isEmpty());
 }
 
-TEST_F(FilesTest, WriterProbeLetsReadersAndVanishedFilesPass)
+TEST_F(FilesTest, DeletionProvesTheFileIsTheOneMeant)
 {
-    const QString path = QStringLiteral("D:\\Rec\\a.mpg");
-    HolderProcess reader(fake.native(path), "<");
-    EXPECT_EQ(files.openDenyingWriters(path), ProbeResult::Opened);
-    EXPECT_EQ(files.openDenyingWriters(QStringLiteral("D:\\Rec\\gone.mpg")), ProbeResult::NotFound);
+    const QString path = fake.native(QStringLiteral("D:\\Rec\\a.mpg"));
+    const FileIdentity chosen = *files.identify(path);
+    // Replaced under the same name, as by an atomic move of a new recording.
+    fake.writeFile(QStringLiteral("D:\\Rec\\new.tmp"), "new recording");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(fake.native(QStringLiteral("D:\\Rec\\new.tmp")), path));
+    QString problem;
+    EXPECT_EQ(files.removeIfSame(path, chosen, &problem), RemoveOutcome::Changed);
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\a.mpg")), "new recording");
+    EXPECT_FALSE(problem.isEmpty());
+
+    const FileIdentity current = *files.identify(path);
+    fake.writeFile(QStringLiteral("D:\\Rec\\a.mpg"), "grew after it was chosen");
+    EXPECT_EQ(files.removeIfSame(path, current, &problem), RemoveOutcome::Changed);
+
+    const FileIdentity now = *files.identify(path);
+    EXPECT_EQ(files.removeIfSame(path, now, &problem), RemoveOutcome::Removed);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(files.removeIfSame(path, now, &problem), RemoveOutcome::Gone);
+    EXPECT_EQ(sorted(QDir(fake.native(QStringLiteral("D:\\Rec\\"))).entryList(QDir::Hidden | QDir::Files)),
+              (QStringList{".hidden.mpg", "B.MPG", "bad:name.mpg", "c.mpeg", "x.wmv"}))
+        << "nothing is left aside";
 }

@@ -64,24 +64,38 @@ TEST(GetAttributeValue, PlainCaseSensitiveSearch)
             << c.text;
 }
 
-TEST_F(SessionFileTest, PatchReplacesEveryWholeAttributeText)
+TEST_F(SessionFileTest, PatchSetsTheAttributesAnXmlReaderSees)
 {
-    WriteSessionText(fake.files, path,
-                     QStringLiteral("<s InputSource=\"old.mpg\" LocalFileName=\"old.wmv\"/>"
-                                    "<t InputSource=\"old.mpg\"/><u InputSource=\"other.mpg\"/>"
-                                    "<v InputSource=\"old.mpg2\"/>"));
-    PatchSessionFile(fake.files, path, QStringLiteral("D:\\R&D\\new.mpg"), QStringLiteral("D:\\R&D\\new.wmv"));
-    EXPECT_EQ(ReadSessionText(fake.files, path),
-              QStringLiteral("<s InputSource=\"D:\\R&D\\new.mpg\" LocalFileName=\"D:\\R&D\\new.wmv\"/>"
-                             "<t InputSource=\"D:\\R&D\\new.mpg\"/><u InputSource=\"other.mpg\"/>"
-                             "<v InputSource=\"old.mpg2\"/>"));
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"both on their elements, the rest kept as it was",
+         "<?xml version=\"1.0\"?>\r\n<s>\r\n  <a InputSource=\"old.mpg\"/>\r\n  <b x='1' LocalFileName='old.wmv'/>\r\n</s>",
+         "<?xml version=\"1.0\"?>\r\n<s>\r\n  <a InputSource=\"IN\"/>\r\n  <b x='1' LocalFileName='OUT'/>\r\n</s>"},
+        {"decoys in a comment, a CDATA section and another value stay",
+         "<!-- <a InputSource=\"x\" LocalFileName=\"y\"> --><![CDATA[ LocalFileName=\"c\" ]]>"
+         "<a note='InputSource=\"z\"' InputSource = \"r\" LocalFileName=\"\"/>",
+         "<!-- <a InputSource=\"x\" LocalFileName=\"y\"> --><![CDATA[ LocalFileName=\"c\" ]]>"
+         "<a note='InputSource=\"z\"' InputSource = \"IN\" LocalFileName=\"OUT\"/>"},
+        {"names that only end alike are other attributes",
+         "<a MyInputSource=\"k\" InputSource=\"i\" LocalFileNames=\"k\" LocalFileName=\"o\"/>",
+         "<a MyInputSource=\"k\" InputSource=\"IN\" LocalFileNames=\"k\" LocalFileName=\"OUT\"/>"},
+    };
+    for (const auto& c : cases) {
+        WriteSessionText(fake.files, path, QString::fromLatin1(c.before));
+        PatchSessionFile(fake.files, path, QStringLiteral("IN"), QStringLiteral("OUT"));
+        EXPECT_EQ(ReadSessionText(fake.files, path), QString::fromLatin1(c.after)) << c.name;
+    }
 }
 
-TEST_F(SessionFileTest, EmptyOrMissingAttributesAreLeftAlone)
+TEST_F(SessionFileTest, PatchedValuesAreEscaped)
 {
-    WriteSessionText(fake.files, path, QStringLiteral("<s InputSource=\"\" LocalFileName=\"o.wmv\"/>"));
-    PatchSessionFile(fake.files, path, QStringLiteral("in"), QStringLiteral("out"));
-    EXPECT_EQ(ReadSessionText(fake.files, path), QStringLiteral("<s InputSource=\"\" LocalFileName=\"out\"/>"));
+    WriteSessionText(fake.files, path, QStringLiteral("<a InputSource=\"i\" LocalFileName='o'/>"));
+    PatchSessionFile(fake.files, path, QStringLiteral("D:\\R&D\\a&lt;b\"c.mpg"), QStringLiteral("D:\\it's<.wmv"));
+    EXPECT_EQ(ReadSessionText(fake.files, path),
+              QStringLiteral("<a InputSource=\"D:\\R&amp;D\\a&amp;lt;b&quot;c.mpg\" LocalFileName='D:\\it&apos;s&lt;.wmv'/>"));
 }
 
 TEST(UsesMp3Audio, TagComparedWithoutCase)

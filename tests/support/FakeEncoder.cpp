@@ -1,10 +1,25 @@
 #include "FakeEncoder.h"
 
 #include "platform/Error.h"
+#include "session/SessionFile.h"
 
 namespace tapemill::test {
 
-FakeEncoder::FakeEncoder(EncoderScript& script, QStringList& calls) : m_script(script), m_calls(calls)
+namespace {
+
+QString unescaped(QString value)
+{
+    return value.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+} // namespace
+
+FakeEncoder::FakeEncoder(const Files& files, EncoderScript& script, QStringList& calls)
+    : m_files(files), m_script(script), m_calls(calls)
 {
 }
 
@@ -18,6 +33,9 @@ void FakeEncoder::Load(const QString& sessionPath)
     m_calls.append(QStringLiteral("Load ") + sessionPath);
     if (m_script.failLoad)
         throw Error(QStringLiteral("the session cannot be used"));
+    const QString session = ReadSessionText(m_files, sessionPath);
+    m_inputSource = unescaped(GetAttributeValue(session, QStringLiteral("InputSource")));
+    m_localFileName = unescaped(GetAttributeValue(session, QStringLiteral("LocalFileName")));
 }
 
 void FakeEncoder::Start()
@@ -63,7 +81,7 @@ std::unique_ptr<Encoder> FakeEncoderFactory::CreateObject(const QString& progId)
     calls.append(QStringLiteral("Create ") + progId);
     if (script.refuseCreation || progId != QLatin1String("WMEncEng.WMEncoder"))
         throw Error(QStringLiteral("cannot create %1").arg(progId));
-    return std::make_unique<FakeEncoder>(script, calls);
+    return std::make_unique<FakeEncoder>(m_files, script, calls);
 }
 
 } // namespace tapemill::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Encoder.h"
+#include "platform/Files.h"
 
 #include <QStringList>
 #include <functional>
@@ -27,16 +28,22 @@ struct EncoderScript {
 
 class FakeEncoder : public Encoder {
 public:
-    FakeEncoder(EncoderScript& script, QStringList& calls);
+    FakeEncoder(const Files& files, EncoderScript& script, QStringList& calls);
     ~FakeEncoder() override;
 
+    // Reads the input and output from the session file, as the real one does.
     void Load(const QString& sessionPath) override;
+    QString InputSource() const override { return m_inputSource; }
+    QString LocalFileName() const override { return m_localFileName; }
     void Start() override;
     void stop() override;
     void Reset() override;
     int ArchiveState(int archive) override;
 
 private:
+    const Files& m_files;
+    QString m_inputSource;
+    QString m_localFileName;
     EncoderScript& m_script;
     QStringList& m_calls;
     bool m_started = false;
@@ -46,10 +53,14 @@ private:
 
 class FakeEncoderFactory : public EncoderFactory {
 public:
+    explicit FakeEncoderFactory(const Files& files) : m_files(files) {}
     std::unique_ptr<Encoder> CreateObject(const QString& progId) override;
 
     EncoderScript script;
     QStringList calls; // "Create <progid>", "Load <path>", "Start", "stop", "Reset", "Release"
+
+private:
+    const Files& m_files;
 };
 
 } // namespace tapemill::test

@@ -14,6 +14,8 @@ public:
     explicit FakeEventPump(FakeClock& clock) : m_clock(clock) {}
 
     void processPending() override;
+    // Always runs them: the tests' hooks stand for events arriving at any time.
+    void keepResponsive() override { processPending(); }
     void waitForEvents(int maxMilliseconds) override;
 
     void setHook(std::function<void()> hook) { m_hook = std::move(hook); }

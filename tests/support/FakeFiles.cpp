@@ -14,11 +14,6 @@ void toggle(QSet<QString>& set, const QString& path, bool on)
 
 } // namespace
 
-void FakeFiles::setBeingWritten(const QString& path, bool writing)
-{
-    toggle(m_writing, path, writing);
-}
-
 void FakeFiles::setLocked(const QString& path, bool locked)
 {
     toggle(m_locked, path, locked);
@@ -34,19 +29,23 @@ bool FakeFiles::remove(const QString& path)
     return !m_undeletable.contains(path.toUpper()) && PosixFiles::remove(path);
 }
 
+RemoveOutcome FakeFiles::removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem)
+{
+    for (const QString& path : m_undeletable) {
+        if (nativePath.compare(this->nativePath(path).value_or(QString()), Qt::CaseInsensitive) == 0) {
+            if (problem)
+                *problem = QStringLiteral("it is held for good");
+            return RemoveOutcome::Failed;
+        }
+    }
+    return PosixFiles::removeIfSame(nativePath, identity, problem);
+}
+
 ProbeResult FakeFiles::openShared(const QString& path) const
 {
     if (m_locked.contains(path.toUpper()))
         return ProbeResult::Failed;
     return PosixFiles::openShared(path);
-}
-
-ProbeResult FakeFiles::openDenyingWriters(const QString& path) const
-{
-    const QString key = path.toUpper();
-    if (m_locked.contains(key) || m_writing.contains(key))
-        return ProbeResult::Failed;
-    return PosixFiles::openDenyingWriters(path);
 }
 
 } // namespace tapemill::test

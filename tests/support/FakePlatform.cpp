@@ -25,7 +25,7 @@ QString FakePlatform::registryKeyOfEncoder()
 Platform FakePlatform::platform()
 {
     return Platform{clock, events, drives, files, messageBoxes, registry, encoders, power, desktop, windows,
-                    instanceLock, programFolder};
+                    instanceLock, writers, log, programFolder};
 }
 
 QString FakePlatform::native(const QString& windowsPath) const

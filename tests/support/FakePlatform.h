@@ -5,8 +5,10 @@
 #include "FakeEncoder.h"
 #include "FakeEventPump.h"
 #include "FakeFiles.h"
+#include "FakeLog.h"
 #include "FakeMessageBoxes.h"
 #include "FakeServices.h"
+#include "FakeWriterDetection.h"
 #include "TempDir.h"
 #include "platform/FileRegistry.h"
 #include "platform/Platform.h"
@@ -37,11 +39,13 @@ public:
     FakeFiles files{drives};
     FakeMessageBoxes messageBoxes;
     FileRegistry registry;
-    FakeEncoderFactory encoders;
+    FakeEncoderFactory encoders{files};
     FakePower power;
     FakeDesktop desktop;
     FakeWindowSystem windows;
     FakeInstanceLock instanceLock;
+    FakeWriterDetection writers{clock, drives};
+    FakeLog log;
     const QString programFolder = QStringLiteral("C:\\Tapemill");
 };
 

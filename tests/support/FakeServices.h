@@ -37,8 +37,9 @@ public:
 
 class FakeInstanceLock : public InstanceLock {
 public:
-    bool acquire() override { return !otherInstanceRunning; }
-    bool otherInstanceRunning = false;
+    Outcome acquire() override { return outcome; }
+    QString problem() const override { return QStringLiteral("the lock file cannot be opened"); }
+    Outcome outcome = Outcome::Acquired;
 };
 
 struct PostedMessage {

@@ -67,7 +67,8 @@ StagedPlatform::StagedPlatform()
 Platform StagedPlatform::platform()
 {
     return Platform{m_clock, m_inert,    m_drives, m_files, m_inert, m_registry,
-                    m_inert, m_inert,    m_inert,  m_inert, m_inert, kProgramFolder};
+                    m_inert, m_inert,    m_inert,  m_inert, m_inert, m_writers,
+                    m_log,   kProgramFolder};
 }
 
 } // namespace tapemill::screenshots

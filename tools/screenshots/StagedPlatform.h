@@ -2,6 +2,8 @@
 
 #include "platform/FileRegistry.h"
 #include "platform/LinuxDriveMap.h"
+#include "platform/LinuxWriterDetection.h"
+#include "platform/NullLog.h"
 #include "platform/Platform.h"
 #include "platform/PosixFiles.h"
 
@@ -34,6 +36,7 @@ private:
                   public WindowSystem, public InstanceLock {
     public:
         void processPending() override {}
+        void keepResponsive() override {}
         void waitForEvents(int) override {}
         MessageAnswer show(const QString&, const QString&, MessageIcon, MessageButtons) override
         {
@@ -49,7 +52,8 @@ private:
         WindowId findWindow(const QString&, const QString&) override { return 0; }
         WindowId findChild(WindowId, const QString&, const QString&) override { return 0; }
         void postMessage(WindowId, unsigned, std::uintptr_t, std::intptr_t) override {}
-        bool acquire() override { return true; }
+        Outcome acquire() override { return Outcome::Acquired; }
+        QString problem() const override { return {}; }
     };
 
     QTemporaryDir m_dir;
@@ -58,6 +62,8 @@ private:
     FileRegistry m_registry;
     StoppedClock m_clock;
     Inert m_inert;
+    LinuxWriterDetection m_writers{m_clock};
+    NullLog m_log;
 };
 
 } // namespace tapemill::screenshots

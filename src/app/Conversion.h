@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/FileIdentity.h"
+
+#include <QString>
+
+namespace tapemill {
+
+// One recording as the polling cycle hands it to the conversion job: its
+// Windows path, the exact Linux paths of it and of its output, and which
+// file it was when it was chosen. Nothing is looked up again by name later.
+struct Conversion {
+    QString source;       // full Windows path, as sCurrentFile
+    QString nativeSource;
+    QString nativeOutput;
+    FileIdentity identity;
+};
+
+// How a conversion ended, for the polling cycle.
+enum class ConversionEnd {
+    Done,          // converted, cancelled or stopped: the cycle goes on
+    Unconvertible, // failed, and not even the placeholder could be made
+};
+
+} // namespace tapemill

@@ -1,0 +1,28 @@
+#include "TargetListing.h"
+
+#include "app/OutputNaming.h"
+#include "platform/WinPath.h"
+
+namespace tapemill {
+
+TargetListing TargetListing::take(const Files& files, const MainState& state)
+{
+    TargetListing listing;
+    const FolderListing folder = files.listFolder(state.sTargetFolder);
+    listing.m_nativeFolder = folder.nativeFolder;
+    const QString pattern = QStringLiteral("*.") + state.sFileExt;
+    listing.m_otherFileKeys.reserve(folder.entries.size());
+    listing.m_movieNames.reserve(folder.entries.size());
+    for (const FolderEntry& entry : folder.entries) {
+        if (entry.isFolder)
+            continue;
+        if (winpath::matchesWildcard(entry.name, pattern) && !IsOutputOfWmvSource(entry.name)
+            && winpath::isWindowsName(entry.name))
+            listing.m_movieNames.append(entry.name);
+        else
+            listing.m_otherFileKeys.insert(keyOf(entry.name));
+    }
+    return listing;
+}
+
+} // namespace tapemill

@@ -1,0 +1,110 @@
+#include "FileIdentity.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tapemill {
+
+namespace {
+
+void tell(QString* problem, const QString& text)
+{
+    if (problem)
+        *problem = text;
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+FileIdentity identityOfStat(const struct stat& st)
+{
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // File systems without the flag: a hard link cannot replace either.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool putBack(const QByteArray& aside, const QByteArray& path)
+{
+    return renameWithoutReplacing(aside, path);
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(const QString& nativePath)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(nativePath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return identityOfStat(st);
+}
+
+RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem)
+{
+    const QByteArray path = QFile::encodeName(nativePath);
+    const QFileInfo info(nativePath);
+    const QByteArray aside = QFile::encodeName(
+        info.path() + QStringLiteral("/.tapemill-delete-%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                                 QChar(u'0')));
+    // The random name is free; a plain rename works on every file system.
+    if (::rename(path.constData(), aside.constData()) != 0) {
+        if (errno == ENOENT)
+            return RemoveOutcome::Gone;
+        tell(problem, errnoText());
+        return RemoveOutcome::Failed;
+    }
+    struct stat st {};
+    if (::lstat(aside.constData(), &st) == 0 && S_ISREG(st.st_mode) && identityOfStat(st) == identity) {
+        if (::unlink(aside.constData()) == 0)
+            return RemoveOutcome::Removed;
+        tell(problem, errnoText());
+        putBack(aside, path);
+        return RemoveOutcome::Failed;
+    }
+    if (!putBack(aside, path)) {
+        tell(problem, QStringLiteral("it changed, and it could not be put back; it is kept as %1")
+                          .arg(QFile::decodeName(aside)));
+        return RemoveOutcome::Failed;
+    }
+    tell(problem, QStringLiteral("it is not the file that was converted (replaced or changed since)"));
+    return RemoveOutcome::Changed;
+}
+
+bool createNewEmptyFile(const QString& nativePath, QString* problem)
+{
+    const int fd = ::open(QFile::encodeName(nativePath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        tell(problem, errnoText());
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace tapemill

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <sys/stat.h>
+
+namespace tapemill {
+
+// Which file a path named when it was looked at: the same inode with the
+// same size and modification time is the same recording, unchanged.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOfStat(const struct stat& st);
+
+// The identity of the regular file at a Linux path; nothing for anything else.
+std::optional<FileIdentity> identityOf(const QString& nativePath);
+
+enum class RemoveOutcome {
+    Removed,
+    Gone,    // nothing was there
+    Changed, // the path names another file, or the file changed: left alone
+    Failed,
+};
+
+// Deletes the file only while the path still names that identity. The file
+// is first moved aside under a hidden name, so that no other file can take
+// the path between the check and the deletion; a file that turns out to be
+// another is put back.
+RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem = nullptr);
+
+// Renames a Linux path onto a name that must not exist yet; false with errno
+// set when something is there or the rename fails.
+bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to);
+
+// Creates an empty file that did not exist; never touches an existing one.
+bool createNewEmptyFile(const QString& nativePath, QString* problem = nullptr);
+
+} // namespace tapemill

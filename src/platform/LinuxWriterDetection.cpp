@@ -1,0 +1,322 @@
+#include "LinuxWriterDetection.h"
+
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace tapemill {
+
+namespace {
+
+constexpr int kCapLease = 28; // CAP_LEASE in the capability sets of /proc/self/status
+
+constexpr quint32 kWatchedEvents = IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE
+    | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// A writer opening a leased file makes the kernel signal the lease holder;
+// the default action of that signal would end the program.
+void ignoreLeaseBreakSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { ::signal(SIGIO, SIG_IGN); });
+}
+
+qint64 modifiedNsOf(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+bool hasLeaseCapability()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("CapEff:")) {
+            bool ok = false;
+            const quint64 effective = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (effective >> kCapLease) & 1;
+        }
+    }
+    return false;
+}
+
+bool isNetworkFolder(const QString& nativeFolder)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(nativeFolder).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2 and SMB3
+    case 0x65735546: // FUSE (sshfs and the like)
+    case 0x00C36400: // Ceph
+    case V9FS_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LinuxWriterDetection::LinuxWriterDetection(const Clock& clock, bool useLeases)
+    : m_clock(clock), m_useLeases(useLeases)
+{
+    ignoreLeaseBreakSignal();
+}
+
+LinuxWriterDetection::~LinuxWriterDetection()
+{
+    closeWatch();
+}
+
+void LinuxWriterDetection::setQuietSeconds(int seconds)
+{
+    m_quietSeconds = std::max(seconds, 0);
+}
+
+QString LinuxWriterDetection::describe(const QString& nativeFolder)
+{
+    watchFolder(nativeFolder);
+    const QString quiet = QStringLiteral("once unchanged for %1 s").arg(m_quietSeconds);
+    if (m_network)
+        return QStringLiteral("%1 is on a network file system: a recording counts as finished %2 (size and time).")
+            .arg(nativeFolder, quiet);
+    const QString withoutLease = m_inotify >= 0
+        ? QStringLiteral("counts as finished when its writer closes it or %1 (folder watch)").arg(quiet)
+        : QStringLiteral("counts as finished %1 (size and time; no folder watch: %2)").arg(quiet, m_watchProblem);
+    if (!m_useLeases)
+        return QStringLiteral("Writers in %1: a recording %2.").arg(nativeFolder, withoutLease);
+    if (hasLeaseCapability())
+        return QStringLiteral("Writers in %1 are seen through kernel read leases (CAP_LEASE); where a file system "
+                              "refuses them, a recording %2.")
+            .arg(nativeFolder, withoutLease);
+    return QStringLiteral("Writers in %1 are seen through kernel read leases on files of this user; a recording of "
+                          "another user %2.")
+        .arg(nativeFolder, withoutLease);
+}
+
+void LinuxWriterDetection::watchFolder(const QString& nativeFolder)
+{
+    if (nativeFolder == m_folder && (m_inotify >= 0 || !m_watchProblem.isEmpty() || m_network))
+        return;
+    closeWatch();
+    m_folder = nativeFolder;
+    m_records.clear();
+    m_network = isNetworkFolder(nativeFolder);
+    if (m_network) {
+        m_watchProblem = QStringLiteral("network file system");
+        return;
+    }
+    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_inotify < 0) {
+        m_watchProblem = errorText(errno);
+        return;
+    }
+    if (::inotify_add_watch(m_inotify, QFile::encodeName(nativeFolder).constData(), kWatchedEvents | IN_ONLYDIR) < 0) {
+        m_watchProblem = errno == ENOSPC ? QStringLiteral("the limit of inotify watches is reached") : errorText(errno);
+        ::close(m_inotify);
+        m_inotify = -1;
+        return;
+    }
+    m_watchProblem.clear();
+}
+
+void LinuxWriterDetection::closeWatch()
+{
+    if (m_inotify >= 0)
+        ::close(m_inotify);
+    m_inotify = -1;
+    m_folder.clear();
+    m_watchProblem.clear();
+    m_records.clear();
+}
+
+void LinuxWriterDetection::drainEvents()
+{
+    alignas(struct inotify_event) char buffer[16384];
+    while (m_inotify >= 0) {
+        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
+        if (length <= 0)
+            return;
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+            onEvent(event->mask, event->len ? QFile::decodeName(event->name) : QString());
+            at += ssize_t(sizeof(struct inotify_event)) + event->len;
+        }
+    }
+}
+
+void LinuxWriterDetection::onEvent(quint32 mask, const QString& name)
+{
+    if (mask & IN_Q_OVERFLOW) {
+        // Events were lost: every file is looked at afresh.
+        m_records.clear();
+        return;
+    }
+    if (mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        const QString folder = m_folder;
+        closeWatch();
+        m_folder = folder; // watched again at the next look
+        return;
+    }
+    if (name.isEmpty())
+        return;
+    if (mask & (IN_DELETE | IN_MOVED_FROM)) {
+        m_records.remove(name);
+        return;
+    }
+    if (mask & (IN_CREATE | IN_MOVED_TO)) {
+        Record fresh;
+        fresh.lastChange = m_clock.now();
+        m_records.insert(name, fresh);
+        return;
+    }
+    const auto found = m_records.find(name);
+    if (found == m_records.end())
+        return;
+    Record& record = *found;
+    record.leaseVerdictKept = false;
+    if (mask & IN_MODIFY) {
+        record.lastChange = m_clock.now();
+        record.closedAfterChange = false;
+    }
+    if (mask & IN_CLOSE_WRITE)
+        record.closedAfterChange = true;
+}
+
+void LinuxWriterDetection::refresh(const QString& nativeFolder)
+{
+    watchFolder(nativeFolder);
+    drainEvents();
+}
+
+WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QString& name)
+{
+    watchFolder(nativeFolder);
+    const auto found = m_records.find(name);
+    if (m_inotify >= 0 && found != m_records.end()) {
+        // Nothing has touched the file since it was last looked at.
+        if (found->method == Method::Lease && found->leaseVerdictKept)
+            return {WriterCheck::NoWriter, {}};
+        if (found->method == Method::Watch)
+            return {quietVerdict(*found), {}};
+    }
+    return fullProbe(nativeFolder, name);
+}
+
+WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const QString& name)
+{
+    const QByteArray native = QFile::encodeName(nativeFolder + u'/' + name);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return {WriterCheck::NoWriter, {}};
+        return {WriterCheck::NotARecording, errorText(errno)};
+    }
+    if (!S_ISREG(st.st_mode))
+        return {WriterCheck::NotARecording, QStringLiteral("not a regular file")};
+    Record& record = m_records[name];
+    if (record.device != st.st_dev || record.inode != st.st_ino) {
+        const QDateTime createdAt = record.lastChange; // set by a creation event, if any
+        record = Record{};
+        record.device = st.st_dev;
+        record.inode = st.st_ino;
+        record.lastChange = createdAt.isValid() ? createdAt : firstChangeOf(modifiedNsOf(st));
+    }
+
+    if (record.method == Method::Unknown || record.method == Method::Lease) {
+        // Non-blocking: whatever the name holds by now, the open must not hang.
+        const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return {WriterCheck::NoWriter, {}};
+            return {WriterCheck::NotARecording, errorText(errno)};
+        }
+        // A lease on a network file system sees only this machine's writers.
+        const std::optional<bool> writer = m_network ? std::nullopt : leaseSaysWriter(fd, name);
+        ::close(fd);
+        if (writer)
+            return {*writer ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
+        record.method = m_inotify >= 0 ? Method::Watch : Method::Poll;
+    }
+
+    if (record.method == Method::Poll) {
+        if (record.size != st.st_size || record.modifiedNs != modifiedNsOf(st)) {
+            if (record.size >= 0)
+                record.lastChange = m_clock.now();
+            record.size = st.st_size;
+            record.modifiedNs = modifiedNsOf(st);
+        }
+    }
+    return {quietVerdict(record), {}};
+}
+
+// Takes a read lease on the open file. The kernel refuses it while any
+// process holds the file open for writing, and breaks it when one opens it
+// meanwhile. Nothing when leases cannot be had on this file.
+std::optional<bool> LinuxWriterDetection::leaseSaysWriter(int fd, const QString& name)
+{
+    if (!m_useLeases)
+        return std::nullopt;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        if (errno != EAGAIN && errno != EBUSY)
+            return std::nullopt; // not the owner without CAP_LEASE, or no leases here
+        Record& record = m_records[name];
+        record.method = Method::Lease;
+        record.leaseVerdictKept = false;
+        return true;
+    }
+    const ino_t inode = m_records[name].inode;
+    // The open above is in the watch's queue: take it out now, so that only
+    // later opens (a writer's) drop the verdict kept below.
+    drainEvents();
+    const bool broken = ::fcntl(fd, F_GETLEASE) != F_RDLCK;
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    const auto found = m_records.find(name);
+    if (found != m_records.end() && found->inode == inode) {
+        found->method = Method::Lease;
+        found->leaseVerdictKept = !broken && m_inotify >= 0;
+    }
+    return broken;
+}
+
+WriterCheck LinuxWriterDetection::quietVerdict(const Record& record) const
+{
+    if (record.closedAfterChange || !record.lastChange.isValid())
+        return WriterCheck::NoWriter;
+    return record.lastChange.msecsTo(m_clock.now()) < qint64(m_quietSeconds) * 1000 ? WriterCheck::Writer
+                                                                                      : WriterCheck::NoWriter;
+}
+
+// When a file is first seen, its modification time tells how long it has
+// been quiet; on network file systems the clocks of two machines may differ,
+// so the quiet period starts at first sight there.
+QDateTime LinuxWriterDetection::firstChangeOf(qint64 modifiedNs) const
+{
+    const QDateTime now = m_clock.now();
+    if (m_network)
+        return now;
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000);
+    return modified < now ? modified : now;
+}
+
+} // namespace tapemill

@@ -1,0 +1,107 @@
+#include "PartFile.h"
+
+#include "Error.h"
+#include "FileIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tapemill {
+
+namespace {
+
+const QString kPrefix = QStringLiteral(".tapemill-");
+const QString kSuffix = QStringLiteral(".part");
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(QStringLiteral("Cannot flush the folder %1: %2").arg(folder, errnoText()));
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync folders
+    const QString problem = errnoText();
+    ::close(fd);
+    if (!synced)
+        throw Error(QStringLiteral("Cannot flush the folder %1: %2").arg(folder, problem));
+}
+
+} // namespace
+
+PartFile::PartFile(const QString& finalNativePath) : m_finalPath(finalNativePath)
+{
+    QByteArray name = QFile::encodeName(QFileInfo(finalNativePath).path() + u'/' + kPrefix) + "XXXXXX"
+        + QFile::encodeName(kSuffix);
+    m_fd = ::mkostemps(name.data(), int(kSuffix.size()), O_CLOEXEC);
+    if (m_fd < 0)
+        throw Error(QStringLiteral("Cannot create a file beside %1: %2").arg(finalNativePath, errnoText()));
+    m_partPath = QFile::decodeName(name);
+    ::fchmod(m_fd, 0644);
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+}
+
+PartFile::~PartFile()
+{
+    if (!m_committed)
+        discard();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool PartFile::isPartFileName(const QString& name)
+{
+    return name.startsWith(kPrefix) && name.endsWith(kSuffix) && name.size() == kPrefix.size() + 6 + kSuffix.size();
+}
+
+void PartFile::commit()
+{
+    if (::fsync(m_fd) != 0)
+        throw Error(QStringLiteral("Cannot flush %1: %2").arg(m_partPath, errnoText()));
+    if (!renameWithoutReplacing(QFile::encodeName(m_partPath), QFile::encodeName(m_finalPath))) {
+        if (errno == EEXIST)
+            throw Error(QStringLiteral("%1 appeared meanwhile and is left as it is").arg(m_finalPath));
+        throw Error(QStringLiteral("Cannot give the output the name %1: %2").arg(m_finalPath, errnoText()));
+    }
+    m_committed = true;
+    // The new name itself is durable only once the folder is synced.
+    syncFolder(QFileInfo(m_finalPath).path());
+}
+
+void PartFile::discard() noexcept
+{
+    if (!m_committed && !m_partPath.isEmpty())
+        ::unlink(QFile::encodeName(m_partPath).constData());
+    m_partPath.clear();
+}
+
+void removeAbandonedPartFiles(const QString& nativeFolder)
+{
+    const QStringList names = QDir(nativeFolder).entryList({kPrefix + u'*' + kSuffix},
+                                                          QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!PartFile::isPartFileName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(nativeFolder + u'/' + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A writer holds its part file locked; a name of this form is never
+        // made again, so the file cannot be taken up between lock and unlink.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+} // namespace tapemill

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace tapemill {
+
+// The hidden file a new output or copy is written to before it gets its name,
+// so that a crash, a kill or a failure never leaves a truncated file under
+// that name. Its name is short and unique (".tapemill-XXXXXX.part" beside the
+// final file), it is created exclusively and held locked while in use, so
+// that two writers never share one and leftovers of a killed run can be told
+// from files in use.
+class PartFile {
+public:
+    // Creates the file; throws tapemill::Error when it cannot be created.
+    explicit PartFile(const QString& finalNativePath);
+    ~PartFile(); // discards the file unless committed
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    static bool isPartFileName(const QString& name);
+
+    const QString& path() const { return m_partPath; }
+    int handle() const { return m_fd; }
+    // Flushes the written file to disk and gives it the final name, which
+    // must still be free: nothing that this writer did not create is ever
+    // replaced. Throws tapemill::Error when this fails.
+    void commit();
+    void discard() noexcept;
+
+private:
+    QString m_finalPath;
+    QString m_partPath;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+// Removes the part files that no running writer holds, leftovers of a run
+// that was killed.
+void removeAbandonedPartFiles(const QString& nativeFolder);
+
+} // namespace tapemill

@@ -1,0 +1,161 @@
+#include "MediaSamples.h"
+#include "ProgramFolder.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace tapemill::test {
+namespace {
+
+constexpr int kClipSeconds = 3;
+
+// The program as the desktop user, recordings written by a recorder of
+// another account (the test, as root), as recorder daemons do.
+class RecorderAccountsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        account = TestAccount::make();
+        if (!account)
+            GTEST_SKIP() << "needs root to make an account for the program";
+        program.writeSettings();
+    }
+    void TearDown() override
+    {
+        if (program.process().state() != QProcess::NotRunning)
+            program.kill();
+        if (recorder.state() != QProcess::NotRunning) {
+            recorder.kill();
+            recorder.waitForFinished();
+        }
+    }
+
+    QString rec(const QString& name) const { return program.native(QStringLiteral("c/Rec/") + name); }
+    // A finished recording of long ago.
+    void placeOldClip(const QString& name) const
+    {
+        makeMpeg2Clip(rec(name), ClipContent::VideoAndAudio, kClipSeconds);
+        const utimbuf old{0, 1000000000};
+        ::utime(QFile::encodeName(rec(name)).constData(), &old);
+    }
+
+    // Writes the clip into the folder in three chunks with pauses between
+    // them, holding the file open throughout; says when it is about to close.
+    void startRecorder(const QString& name, int pauseSeconds)
+    {
+        clip = program.native(QStringLiteral("clip.mpg"));
+        makeMpeg2Clip(clip, ClipContent::VideoAndAudio, kClipSeconds);
+        recorder.start(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("exec 3>\"$1\"; part=$(( $(stat -c %s \"$2\") / 3 + 1 ));"
+                                       "dd if=\"$2\" bs=$part count=1 >&3 2>/dev/null; sleep $4;"
+                                       "dd if=\"$2\" bs=$part skip=1 count=1 >&3 2>/dev/null; sleep $4;"
+                                       "dd if=\"$2\" bs=$part skip=2 >&3 2>/dev/null; sleep 1;"
+                                       "touch \"$3\"; exec 3>&-"),
+                        QStringLiteral("recorder"), rec(name), clip, closing(), QString::number(pauseSeconds)});
+        ASSERT_TRUE(recorder.waitForStarted());
+    }
+    QString closing() const { return program.native(QStringLiteral("closing")); }
+
+    // Nothing is converted before the recorder closes its file; then the
+    // whole recording is.
+    void expectWholeRecordingConvertedAfterTheClose(const QString& name, const QString& output)
+    {
+        bool early = false;
+        ASSERT_TRUE(program.waitFor([&] {
+            early = early || (QFile::exists(rec(output)) && !QFile::exists(closing()));
+            return hasBytes(rec(output));
+        }, 120000)) << program.output().toStdString() << program.errors().toStdString();
+        EXPECT_FALSE(early) << "converted while the recorder was still writing";
+        EXPECT_TRUE(program.output().contains(QStringLiteral("Wait until reconding finish of C:\\Rec\\") + name));
+        const ProbedFile probed = probeMedia(rec(output));
+        ASSERT_FALSE(probed.streams.empty());
+        EXPECT_NEAR(probed.streams[0].seconds, kClipSeconds, 0.5) << "the whole recording";
+    }
+
+    std::optional<TestAccount> account;
+    ProgramFolder program;
+    QProcess recorder;
+    QString clip;
+};
+
+TEST_F(RecorderAccountsTest, WithoutLeasesTheFolderWatchWaitsForTheRecorder)
+{
+    program.runAs(*account);
+    program.start();
+    startRecorder(QStringLiteral("live.mpg"), 8);
+    expectWholeRecordingConvertedAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"));
+    EXPECT_TRUE(program.log().contains(QStringLiteral("folder watch"))) << program.log().toStdString();
+}
+
+TEST_F(RecorderAccountsTest, WithCapLeaseTheLeaseWaitsForTheRecorder)
+{
+    // As the install step gives it: the capability on a copy of the program.
+    const QString capable = QStringLiteral(TAPEMILL_CAPABLE_PROGRAM);
+    QDir().mkpath(QFileInfo(capable).path());
+    QFile::remove(capable);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill"), capable));
+    if (QProcess::execute(QStringLiteral("setcap"), {QStringLiteral("cap_lease+ep"), capable}) != 0)
+        GTEST_SKIP() << "this file system takes no file capabilities";
+    program.runAs(*account, capable);
+    program.start();
+    startRecorder(QStringLiteral("live.mpg"), 8);
+    expectWholeRecordingConvertedAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"));
+    EXPECT_TRUE(program.log().contains(QStringLiteral("CAP_LEASE"))) << program.log().toStdString();
+}
+
+TEST_F(RecorderAccountsTest, FilesThatAreNoRecordingsHoldNothingBack)
+{
+    program.runAs(*account);
+    const QByteArray secret = QFile::encodeName(rec(QStringLiteral("secret.mpg")));
+    QFile(rec(QStringLiteral("secret.mpg"))).open(QIODevice::WriteOnly);
+    ::chmod(secret.constData(), 0600);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rec(QStringLiteral("fifo.mpg"))).constData(), 0644), 0);
+    QFile::link(QStringLiteral("/dev/null"), rec(QStringLiteral("device.mpg")));
+    QFile::link(QStringLiteral("/proc/self/fd/0"), rec(QStringLiteral("terminal.mpg")));
+    QFile::link(rec(QStringLiteral("loop.mpg")), rec(QStringLiteral("loop.mpg")));
+    placeOldClip(QStringLiteral("news.mpg"));
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return hasBytes(rec(QStringLiteral("news.wmv"))); }))
+        << program.output().toStdString() << program.errors().toStdString();
+    program.runFor(3000); // a tick or two more, to see that nothing waits for them
+    EXPECT_FALSE(program.output().contains(QStringLiteral("Wait until"))) << program.output().toStdString();
+    for (const char* name : {"secret.mpg", "fifo.mpg", "device.mpg", "terminal.mpg", "loop.mpg"}) {
+        EXPECT_EQ(program.log().count(QStringLiteral("Passed over C:\\Rec\\") + QLatin1String(name)), 1)
+            << name << "\n" << program.log().toStdString();
+        EXPECT_FALSE(QFile::exists(rec(QString::fromLatin1(name).replace(QStringLiteral(".mpg"), QStringLiteral(".wmv")))));
+    }
+}
+
+// As root the program owns what it probes, so it takes leases, which a
+// writer opening the file breaks.
+TEST(LeaseBreakTest, WritersOpeningFilesInALoopNeverEndTheProgram)
+{
+    ProgramFolder program;
+    program.writeSettings();
+    const QString rec = program.native(QStringLiteral("c/Rec/"));
+    for (const char* name : {"a.mpg", "b.mpg", "c.mpg"})
+        QFile(rec + QLatin1String(name)).open(QIODevice::WriteOnly);
+    program.start();
+    QProcess opener;
+    opener.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("end=$(( $(date +%s) + 30 )); while [ $(date +%s) -lt $end ]; do "
+                                                       "for f in \"$@\"; do : >> \"$f\"; done; done"),
+                                        QStringLiteral("opener"), rec + QStringLiteral("a.mpg"),
+                                        rec + QStringLiteral("b.mpg"), rec + QStringLiteral("c.mpg")});
+    ASSERT_TRUE(opener.waitForStarted());
+    ASSERT_TRUE(opener.waitForFinished(90000));
+    ASSERT_EQ(program.process().state(), QProcess::Running) << "exit status " << program.process().exitCode();
+    makeMpeg2Clip(rec + QStringLiteral("next.mpg"), ClipContent::VideoAndAudio, kClipSeconds);
+    EXPECT_TRUE(program.waitFor([&] { return hasBytes(rec + QStringLiteral("next.wmv")); }))
+        << program.output().toStdString() << program.errors().toStdString();
+    program.kill();
+}
+
+} // namespace
+} // namespace tapemill::test

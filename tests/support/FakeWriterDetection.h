@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/DriveMap.h"
+#include "platform/LinuxWriterDetection.h"
+
+#include <QSet>
+
+namespace tapemill::test {
+
+// The real detection on the test's files, where the test can also mark a
+// file (by its Windows path) as being written.
+class FakeWriterDetection : public LinuxWriterDetection {
+public:
+    FakeWriterDetection(const Clock& clock, const DriveMap& drives) : LinuxWriterDetection(clock), m_drives(drives) {}
+
+    void setBeingWritten(const QString& windowsPath, bool writing)
+    {
+        const QString native = m_drives.toNative(windowsPath).value_or(QString());
+        if (writing)
+            m_writing.insert(native);
+        else
+            m_writing.remove(native);
+    }
+
+    WriterVerdict probe(const QString& nativeFolder, const QString& name) override
+    {
+        if (m_writing.contains(nativeFolder + u'/' + name))
+            return {WriterCheck::Writer, {}};
+        return LinuxWriterDetection::probe(nativeFolder, name);
+    }
+
+private:
+    const DriveMap& m_drives;
+    QSet<QString> m_writing;
+};
+
+} // namespace tapemill::test
