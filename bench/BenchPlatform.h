@@ -33,6 +33,7 @@ struct UnusedServices : MessageBoxes, EncoderFactory, Power, Desktop, InstanceLo
     Outcome acquire() override { return Outcome::Acquired; }
     QString problem() const override { return {}; }
     bool runSettingsDialog(const QString&, const QString&) override { return true; }
+    void reportUnreadableSettings(const QString&) override {}
     StartTimeChoice runStartTimeDialog() override { return {}; }
 };
 

@@ -25,6 +25,16 @@ std::optional<StartTimeChoice> parseStartTime(const QString& text)
 
 } // namespace
 
+const QStringList& SetupOptionNames()
+{
+    static const QStringList names = {
+        QStringLiteral("target-folder"),  QStringLiteral("extension"),    QStringLiteral("session-file"),
+        QStringLiteral("memory-card"),    QStringLiteral("card-drive"),   QStringLiteral("local-transfer"),
+        QStringLiteral("local-folder"),   QStringLiteral("delete-source"), QStringLiteral("run-mode"),
+    };
+    return names;
+}
+
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
     CommandLine line;
@@ -38,6 +48,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             line.version = true;
         } else if (argument == QLatin1String("--run-now")) {
             line.startTime = StartTimeChoice{StartTimeChoice::Kind::RunNow, 99, 99, 0};
+        } else if (argument == QLatin1String("--configure")) {
+            line.configure = true;
+        } else if (argument.startsWith(QLatin1String("--")) && SetupOptionNames().contains(argument.mid(2))) {
+            if (i + 1 < arguments.size())
+                line.setupAnswers.insert(argument.mid(2), arguments[++i]);
+            else
+                line.error = QStringLiteral("%1 needs a value").arg(argument);
         } else if (argument == QLatin1String("--start")) {
             line.startTime = i + 1 < arguments.size() ? parseStartTime(arguments[++i]) : std::nullopt;
             if (!line.startTime)
@@ -48,6 +65,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (!line.error.isEmpty())
             break;
     }
+    if (line.error.isEmpty() && !line.setupAnswers.isEmpty() && !line.configure)
+        line.error = QStringLiteral("--%1 answers a question of --configure").arg(line.setupAnswers.firstKey());
     return line;
 }
 
@@ -55,6 +74,10 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: tapemill [--headless] [--start HH:MM | --run-now]\n"
+        "       tapemill --configure [--target-folder PATH] [--extension EXT]\n"
+        "                [--session-file PATH] [--memory-card yes|no] [--card-drive LETTER]\n"
+        "                [--local-transfer yes|no] [--local-folder PATH]\n"
+        "                [--delete-source yes|no] [--run-mode always|once]\n"
         "\n"
         "Watches the target folder of its settings and converts every new movie\n"
         "file into a WMV file with the session file of its settings.\n"
@@ -66,13 +89,23 @@ QString UsageText()
         "                  Without a display this mode is chosen by itself.\n"
         "  --start HH:MM   in run-once mode without windows: start at that time\n"
         "  --run-now       in run-once mode without windows: start at once\n"
+        "  --configure     set the settings on the terminal, as the settings\n"
+        "                  dialog does: each setting is asked with its current\n"
+        "                  value as the default (Enter keeps it); an option\n"
+        "                  above answers its question instead. Paths are Windows\n"
+        "                  paths (C:\\Rec) or Linux paths on a drive; EXT is mpg,\n"
+        "                  mpeg, avi, asf, wmv or another extension; LETTER is a\n"
+        "                  removable drive or \"none\". Settings that fail the\n"
+        "                  checks are not saved: the reason is printed and, on a\n"
+        "                  terminal, the questions come again.\n"
         "  --help          show this text\n"
         "  --version       show the program's version\n"
         "\n"
         "The program's folder (settings, session files, drive letters in\n"
         "dosdevices/) is the executable's folder, or the folder named by\n"
         "TAPEMILL_HOME. Exit status: 0 normal end, 1 encoder missing or target\n"
-        "drive full, 2 a console run that needs settings or a start time.\n");
+        "drive full, 2 a console run that needs settings or a start time, or\n"
+        "settings that --configure could not save.\n");
 }
 
 } // namespace tapemill

@@ -1,6 +1,7 @@
 #include "ConsoleDialogs.h"
 
 #include "app/ProgramEnd.h"
+#include "ui/ConsoleTrayHost.h"
 
 namespace tapemill {
 
@@ -16,8 +17,14 @@ bool ConsoleDialogs::runSettingsDialog(const QString&, const QString& validation
                                                        : validationMessage.trimmed();
     const QString file = m_settings.settingsFilePath();
     m_err << "tapemill: the settings cannot be used: " << reason.toStdString() << '\n'
-          << "tapemill: run the program with a display to set them, or edit "
-          << m_drives.toNative(file).value_or(file).toStdString() << '\n';
+          << "tapemill: set them with `tapemill --configure` (the settings file is "
+          << m_drives.toNative(file).value_or(file).toStdString() << ")\n";
+    EndProgram(m_view, exitcode::kNeedsAnswer);
+}
+
+void ConsoleDialogs::reportUnreadableSettings(const QString& message)
+{
+    m_err << "tapemill: " << ConsoleTrayHost::oneLine(message).toStdString() << '\n';
     EndProgram(m_view, exitcode::kNeedsAnswer);
 }
 

@@ -19,6 +19,8 @@ public:
                    std::optional<StartTimeChoice> startTime, std::ostream& err);
 
     bool runSettingsDialog(const QString& title, const QString& validationMessage) override;
+    // Ends the program: without the dialog nothing can be set.
+    void reportUnreadableSettings(const QString& message) override;
     StartTimeChoice runStartTimeDialog() override;
 
 private:

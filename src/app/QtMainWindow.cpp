@@ -11,11 +11,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tapemill {
 
@@ -120,6 +122,16 @@ void QtMainWindow::setCommands(MainCommands* commands)
 void QtMainWindow::ShowStatus(const QString& text, int iconId)
 {
     m_core.display().ShowStatus(text, iconId);
+}
+
+void QtMainWindow::flushStatus()
+{
+    // The tray host learns of the new icon through this thread's event loop:
+    // an embedded icon paints there, a StatusNotifierItem host asks for it
+    // over D-Bus. Input waits, as it will during the blocking wait.
+    QEventLoop loop;
+    QTimer::singleShot(kFlushMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtMainWindow::setStatusBoxText(const QString& text)

@@ -27,6 +27,8 @@ public:
     // The size, in twips, of the window's area below the menu bar.
     static constexpr int kWidthTwips = 7995;
     static constexpr int kHeightTwips = 3090;
+    // How long flushStatus lets the tray host catch up.
+    static constexpr int kFlushMs = 150;
 
     QtMainWindow(MainState& state, Power& power, ProcessExit exitProcess = exitProcessNow,
                  QWidget* parent = nullptr);
@@ -36,6 +38,7 @@ public:
 
     void setCommands(MainCommands* commands) override;
     void ShowStatus(const QString& text, int iconId) override;
+    void flushStatus() override;
     void setStatusBoxText(const QString& text) override;
     void repaint() override;
     void setMainIcon(int iconId) override;

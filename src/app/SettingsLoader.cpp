@@ -21,6 +21,9 @@ void SettingsLoader::LoadSettings()
     view.setTimerInterval(0);
     for (;;) {
         readSettings();
+        // Such a file reads as no settings at all; the user is told why.
+        if (const auto unreadable = m_context.settings.unreadableMessage())
+            m_context.dialogs.reportUnreadableSettings(*unreadable);
         const QString message = validationMessage();
         if (message.isNull())
             break;

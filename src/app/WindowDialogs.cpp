@@ -2,6 +2,7 @@
 
 #include "schedule/StartTimeDialog.h"
 #include "settings/SettingsDialog.h"
+#include "ui/Catalogue.h"
 
 namespace tapemill {
 
@@ -14,6 +15,11 @@ WindowDialogs::WindowDialogs(const Platform& platform, SettingsStore& settings, 
 bool WindowDialogs::runSettingsDialog(const QString& title, const QString&)
 {
     return RunSettingsDialog(m_platform, m_settings, title, m_owner);
+}
+
+void WindowDialogs::reportUnreadableSettings(const QString& message)
+{
+    m_platform.messageBoxes.show(message, GetRcString(msg::kTitle), MessageIcon::Critical, MessageButtons::Ok);
 }
 
 StartTimeChoice WindowDialogs::runStartTimeDialog()

@@ -14,6 +14,7 @@ public:
     WindowDialogs(const Platform& platform, SettingsStore& settings, QWidget* owner);
 
     bool runSettingsDialog(const QString& title, const QString& validationMessage) override;
+    void reportUnreadableSettings(const QString& message) override;
     StartTimeChoice runStartTimeDialog() override;
 
 private:

@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleDialogs.h"
+#include "app/ConsoleSetup.h"
 #include "app/HeadlessView.h"
 #include "app/MainController.h"
 #include "app/ProgramEnd.h"
 #include "app/QtMainWindow.h"
 #include "app/RealPlatform.h"
+#include "app/ShippedFiles.h"
 #include "app/WindowDialogs.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "ui/Catalogue.h"
 
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <unistd.h>
 
 using namespace tapemill;
 
@@ -69,9 +73,11 @@ int main(int argc, char* argv[])
         return exitcode::kNormal;
     }
 
-    const bool windowed = !line.headless && hasDisplay();
+    const bool windowed = !line.configure && !line.headless && hasDisplay();
     std::unique_ptr<QCoreApplication> app = windowed ? std::make_unique<QApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    // A new program folder (TAPEMILL_HOME) gets the shipped files on the first start.
+    CopyShippedFiles(programFolderNative(), ShippedFileFolders());
     RealPlatform realPlatform(windowed);
     Platform platform = realPlatform.platform();
     if (platform.programFolder.isEmpty()) {
@@ -80,6 +86,8 @@ int main(int argc, char* argv[])
     }
     MainState state;
     SettingsStore settings(platform.files, platform.programFolder);
+    if (line.configure)
+        return ConsoleSetup(platform, settings, std::cin, std::cout, isatty(STDIN_FILENO)).run(line.setupAnswers);
 
     if (windowed) {
         QtMainWindow window(state, platform.power);

@@ -172,9 +172,14 @@ DriveType LinuxDriveMap::driveType(const QString& root) const
     if (folder == folders.constEnd())
         return DriveType::NoRootDir;
     const QString canonical = QFileInfo(*folder).canonicalFilePath();
+    const auto overridden = typeOverride(letter);
+    // A card reader or an optical drive keeps its type while it holds no
+    // medium, which its link pointing nowhere stands for.
     if (canonical.isEmpty())
-        return DriveType::NoRootDir;
-    if (const auto overridden = typeOverride(letter))
+        return overridden && (*overridden == DriveType::Removable || *overridden == DriveType::CdRom)
+            ? *overridden
+            : DriveType::NoRootDir;
+    if (overridden)
         return *overridden;
     const auto mount = mountOf(readMountTable(), canonical);
     return mount ? classifyMount(*mount) : DriveType::Fixed;

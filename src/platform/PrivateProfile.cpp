@@ -30,7 +30,11 @@ std::optional<QByteArray> PrivateProfile::readText(const QString& filePath) cons
     if (!m_files.entryExists(filePath))
         return QByteArray();
     try {
-        return m_files.readAll(filePath);
+        QByteArray text = m_files.readAll(filePath);
+        // Editors that save "UTF-8 with BOM" put the mark before the section.
+        if (text.startsWith("\xEF\xBB\xBF"))
+            text.remove(0, 3);
+        return text;
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -1,6 +1,10 @@
 #include "QtMessageBoxes.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <algorithm>
 
 namespace tapemill {
 
@@ -46,6 +50,24 @@ MessageAnswer answerOf(int button)
     }
 }
 
+// QMessageBox wraps every line wider than about 500 pixels, while the
+// program's texts break their lines where they mean to: the text gets the
+// width of its longest line, up to most of the screen.
+void fitLongestLine(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    label->ensurePolished();
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    int widest = 0;
+    for (const QString& line : box.text().split(lineBreak))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    const QScreen* screen = box.screen();
+    const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+    label->setMinimumWidth(std::min(widest + label->fontMetrics().averageCharWidth(), limit));
+}
+
 } // namespace
 
 MessageAnswer QtMessageBoxes::show(const QString& text, const QString& caption, MessageIcon icon,
@@ -54,6 +76,8 @@ MessageAnswer QtMessageBoxes::show(const QString& text, const QString& caption, 
     // Escape or the title bar's close button answer Cancel or No, which
     // QMessageBox picks by itself.
     QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), m_owner);
+    box.setTextFormat(Qt::PlainText);
+    fitLongestLine(box);
     return answerOf(box.exec());
 }
 

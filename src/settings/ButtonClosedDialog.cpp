@@ -1,6 +1,10 @@
 #include "ButtonClosedDialog.h"
 
+#include "TitleOnlyFrame.h"
+
 #include <QCloseEvent>
+#include <QTimer>
+#include <QWindow>
 
 namespace tapemill {
 
@@ -26,6 +30,22 @@ void ButtonClosedDialog::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void ButtonClosedDialog::showEvent(QShowEvent* event)
+{
+    ApplyTitleOnlyFrame(windowHandle());
+    QDialog::showEvent(event);
+}
+
+void ButtonClosedDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                showNormal();
+        });
 }
 
 } // namespace tapemill

@@ -20,6 +20,11 @@ protected:
     void finish(int result);
 
     void closeEvent(QCloseEvent* event) override;
+    // The title bar without buttons, asked for each time the window is mapped.
+    void showEvent(QShowEvent* event) override;
+    // A modal dialog that the window manager minimised all the same comes
+    // back: nothing else on the screen would lead the user to it.
+    void changeEvent(QEvent* event) override;
 
 private:
     bool m_finishing = false;

@@ -250,40 +250,30 @@ void frmSettings::SetCaptions(const QString& sFrmSettingsTitle)
 
 void frmSettings::LoadDialogValues()
 {
-    const QString programFolder = m_platform.programFolder;
-    QString defaultSession;
-    for (const QString& name : {QStringLiteral("\\PPC2002SMALL.WME"), QStringLiteral("\\PPC2002.WME")}) {
-        const QString candidate = CollapseDoubledBackslashes(programFolder + name);
-        if (m_platform.files.fileExists(candidate)) {
-            defaultSession = candidate;
-            break;
-        }
-    }
-
-    txtFolder->setText(m_store.ReadSetting(key::kTargetFolder, programFolder));
+    const SettingsValues values = ReadSettingsValues(m_platform, m_store);
+    txtFolder->setText(values.targetFolder);
     bool isNumber = false;
-    const int extension = m_store.ReadSetting(key::kExtIndex, kOff).toInt(&isNumber);
+    const int extension = values.extIndex.toInt(&isNumber);
     if (isNumber && extension >= 0 && extension < kExtensionCount)
         cmbFileExtension->setCurrentIndex(extension);
-    txtFileExt->setText(m_store.ReadSetting(key::kOtherExt, QString()));
+    txtFileExt->setText(values.otherExt);
 
-    txtWMEFile->setText(m_store.ReadSetting(key::kSessionFile, defaultSession));
+    txtWMEFile->setText(values.sessionFile);
     if (!txtWMEFile->text().isEmpty() && m_platform.files.fileExists(txtWMEFile->text()))
         UpdateExpectedSize(txtWMEFile->text());
 
-    chkMemoryCard->setChecked(isOn(m_store.ReadSetting(key::kUseMemoryCard, kOff)));
-    const QString cardDrive = m_store.ReadSetting(key::kCardDrive, QString()).left(1);
+    chkMemoryCard->setChecked(isOn(values.useMemoryCard));
     for (int item = 0; item < cmbDrives->count(); ++item) {
-        if (!cardDrive.isEmpty() && cmbDrives->itemText(item).left(1) == cardDrive)
+        if (!values.cardDrive.isEmpty() && cmbDrives->itemText(item).left(1) == values.cardDrive)
             cmbDrives->setCurrentIndex(item);
     }
-    chkLocalFolder->setChecked(isOn(m_store.ReadSetting(key::kUseLocalFolder, kOff)));
-    txtLocalFolder->setText(m_store.ReadSetting(key::kLocalFolder, QString()));
-    if (m_store.ReadSetting(key::kRunMode, kOff) == kOff)
+    chkLocalFolder->setChecked(isOn(values.useLocalFolder));
+    txtLocalFolder->setText(values.localFolder);
+    if (values.runMode == kOff)
         optAlways->setChecked(true);
     else
         optTimer->setChecked(true);
-    chkDeleteAfterConvert->setChecked(isOn(m_store.ReadSetting(key::kDeleteSource, kOff)));
+    chkDeleteAfterConvert->setChecked(isOn(values.deleteSource));
     ApplyExtensionRule();
 }
 
@@ -319,24 +309,20 @@ void frmSettings::UpdateExpectedSize(const QString& sessionFile)
     repaint();
 }
 
-bool frmSettings::SaveSettings()
+SettingsValues frmSettings::dialogValues() const
 {
-    const QList<std::pair<int, QString>> values = {
-        {key::kTargetFolder, txtFolder->text()},
-        {key::kExtIndex, QString::number(cmbFileExtension->currentIndex())},
-        {key::kOtherExt, txtFileExt->text()},
-        {key::kSessionFile, txtWMEFile->text()},
-        {key::kDeleteSource, flagOf(chkDeleteAfterConvert)},
-        {key::kUseMemoryCard, flagOf(chkMemoryCard)},
-        {key::kCardDrive, cmbDrives->currentText().left(1)},
-        {key::kUseLocalFolder, flagOf(chkLocalFolder)},
-        {key::kLocalFolder, txtLocalFolder->text()},
-        {key::kRunMode, optAlways->isChecked() ? kOff : kOn},
-    };
-    bool allWritten = true;
-    for (const auto& [key, value] : values)
-        allWritten = m_store.WriteSetting(key, value) && allWritten;
-    return allWritten;
+    SettingsValues values;
+    values.targetFolder = txtFolder->text();
+    values.extIndex = QString::number(cmbFileExtension->currentIndex());
+    values.otherExt = txtFileExt->text();
+    values.sessionFile = txtWMEFile->text();
+    values.useMemoryCard = flagOf(chkMemoryCard);
+    values.cardDrive = cmbDrives->currentText().left(1);
+    values.runMode = optAlways->isChecked() ? kOff : kOn;
+    values.deleteSource = flagOf(chkDeleteAfterConvert);
+    values.useLocalFolder = flagOf(chkLocalFolder);
+    values.localFolder = txtLocalFolder->text();
+    return values;
 }
 
 QString frmSettings::startFolderFor(const QString& fieldText) const
@@ -376,16 +362,14 @@ void frmSettings::onOK()
     txtFileExt->setText(TrimBlanks(txtFileExt->text()));
     txtWMEFile->setText(TrimBlanks(txtWMEFile->text()));
 
-    const QString problem = ValidateSettings(m_platform, txtFolder->text(),
-                                             QString::number(cmbFileExtension->currentIndex()), txtFileExt->text(),
-                                             txtWMEFile->text(), flagOf(chkMemoryCard), cmbDrives->currentText(),
-                                             flagOf(chkLocalFolder), txtLocalFolder->text());
+    const SettingsValues values = dialogValues();
+    const QString problem = ValidateSettingsValues(m_platform, values, cmbDrives->currentText());
     if (!problem.isEmpty()) {
         showCritical(problem);
         return;
     }
     // Closing as if saved would send start-up round the dialog again without a word.
-    if (!SaveSettings()) {
+    if (!WriteSettingsValues(m_store, values)) {
         showCritical(GetRcText(msg::kSettingsNotSaved, {m_store.settingsFilePath()}));
         return;
     }

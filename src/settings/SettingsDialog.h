@@ -3,6 +3,7 @@
 #include "ButtonClosedDialog.h"
 #include "Pickers.h"
 #include "SettingsStore.h"
+#include "SettingsValues.h"
 #include "platform/Platform.h"
 
 class QCheckBox;
@@ -48,8 +49,8 @@ private:
     void ApplyExtensionRule();
     void RefreshDriveList();
     void UpdateExpectedSize(const QString& sessionFile);
-    // False when a value did not reach the settings file.
-    bool SaveSettings();
+    // What SaveSettings writes: the dialog's values.
+    SettingsValues dialogValues() const;
 
     void onRefFolder();
     void onRefLocalFolder();

@@ -1,11 +1,18 @@
 #include "SettingsStore.h"
 
+#include "platform/Error.h"
+#include "ui/Catalogue.h"
+
 namespace tapemill {
 
 namespace {
 
 const QString kSection = QStringLiteral("Do Not Edit");
 constexpr int kReadBufferSize = 256;
+constexpr int kMsgUnreadable = 1210;
+constexpr int kMsgIsFolder = 1211;
+constexpr int kMsgIsUtf16 = 1212;
+constexpr int kMsgNotText = 1213;
 
 } // namespace
 
@@ -15,7 +22,7 @@ QString CollapseDoubledBackslashes(QString path)
 }
 
 SettingsStore::SettingsStore(Files& files, QString programFolder)
-    : m_profile(files), m_programFolder(std::move(programFolder))
+    : m_files(files), m_profile(files), m_programFolder(std::move(programFolder))
 {
 }
 
@@ -26,6 +33,8 @@ QString SettingsStore::settingsFilePath() const
 
 QString SettingsStore::ReadSetting(int key, const QString& defaultValue) const
 {
+    if (unreadableReason())
+        return defaultValue;
     return m_profile.getString(kSection, QString::number(key), defaultValue, settingsFilePath(), kReadBufferSize);
 }
 
@@ -42,7 +51,37 @@ int SettingsStore::QuietSeconds() const
 
 bool SettingsStore::WriteSetting(int key, const QString& value)
 {
+    if (unreadableReason())
+        return false;
     return m_profile.writeString(kSection, QString::number(key), value, settingsFilePath());
+}
+
+std::optional<QString> SettingsStore::unreadableReason() const
+{
+    const QString path = settingsFilePath();
+    if (!m_files.entryExists(path))
+        return std::nullopt;
+    QByteArray bytes;
+    try {
+        bytes = m_files.readAll(path);
+    } catch (const Error& error) {
+        return m_files.fileExists(path) ? QString::fromStdString(error.what()) : GetRcString(kMsgIsFolder);
+    }
+    // A UTF-8 mark is read past; UTF-16 is what some editors save as "Unicode".
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return GetRcString(kMsgIsUtf16);
+    if (bytes.contains('\0'))
+        return GetRcString(kMsgNotText);
+    return std::nullopt;
+}
+
+std::optional<QString> SettingsStore::unreadableMessage() const
+{
+    const auto reason = unreadableReason();
+    if (!reason)
+        return std::nullopt;
+    const QString path = settingsFilePath();
+    return GetRcText(kMsgUnreadable, {m_files.nativePath(path).value_or(path), *reason});
 }
 
 } // namespace tapemill

@@ -4,6 +4,7 @@
 #include "platform/PrivateProfile.h"
 
 #include <QString>
+#include <optional>
 
 namespace tapemill {
 
@@ -35,10 +36,11 @@ public:
     SettingsStore(Files& files, QString programFolder);
 
     // The stored value cut to 255 bytes, or the default when the file, the
-    // section or the key is missing.
+    // section or the key is missing, or the file cannot be read as text.
     QString ReadSetting(int key, const QString& defaultValue) const;
 
-    // False when the value did not reach the file.
+    // False when the value did not reach the file. A file that cannot be
+    // read as text is never written, so that nothing of it is lost.
     bool WriteSetting(int key, const QString& value);
 
     // How long a recording of a file that cannot be leased must have been
@@ -50,7 +52,15 @@ public:
 
     QString settingsFilePath() const;
 
+    // Why the settings file cannot be read as text, as a message that names
+    // the file; nullopt when it can be read or does not exist. Reading then
+    // gives every default.
+    std::optional<QString> unreadableMessage() const;
+
 private:
+    std::optional<QString> unreadableReason() const;
+
+    Files& m_files;
     PrivateProfile m_profile;
     QString m_programFolder;
 };

@@ -118,6 +118,7 @@ void Transfer::CopyWithProgress(const QString& source, const QString& destinatio
 void Transfer::TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile)
 {
     m_status.ShowStatus(GetRcString(207), icon::kTransfer);
+    m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
     if (!CanTransferToCard(sCardDrive, sOutputFile))
         return;
@@ -129,6 +130,7 @@ void Transfer::TransferToLocalFolder(const QString& sTargetFolder, const QString
                                      const QString& sOutputFile)
 {
     m_status.ShowStatus(GetRcString(211), icon::kTransfer);
+    m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
     if (!CanTransferToLocalFolder(sLocalFolder, sOutputFile))
         return;

@@ -18,6 +18,9 @@ class StatusSink {
 public:
     virtual ~StatusSink() = default;
     virtual void ShowStatus(const QString& text, int iconId) = 0;
+    // Puts the latest status on the screen now: the caller is about to block
+    // the thread. A sink that shows each status at once has nothing to do.
+    virtual void flushStatus() {}
 };
 
 } // namespace tapemill

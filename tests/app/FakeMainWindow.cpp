@@ -65,6 +65,11 @@ bool FakeDialogs::runSettingsDialog(const QString& title, const QString& validat
     return onSettingsDialog ? onSettingsDialog() : true;
 }
 
+void FakeDialogs::reportUnreadableSettings(const QString& message)
+{
+    unreadableReports.append(message);
+}
+
 StartTimeChoice FakeDialogs::runStartTimeDialog()
 {
     ++startTimeDialogs;

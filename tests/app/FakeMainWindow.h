@@ -70,6 +70,7 @@ public:
 class FakeDialogs : public ProgramDialogs {
 public:
     bool runSettingsDialog(const QString& title, const QString& validationMessage) override;
+    void reportUnreadableSettings(const QString& message) override;
     StartTimeChoice runStartTimeDialog() override;
 
     // Runs while the settings dialog is open (the user's editing); its result
@@ -79,6 +80,7 @@ public:
     StartTimeChoice startTime;
     QStringList settingsTitles;
     QStringList validationMessages;
+    QStringList unreadableReports;
     int startTimeDialogs = 0;
 };
 

@@ -78,6 +78,23 @@ TEST_F(StartupTest, InvalidSettingsBringTheDialogBackUntilTheyPass)
     EXPECT_EQ(state.sTargetFolder, kTarget);
 }
 
+TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedBeforeTheDialog)
+{
+    fake.writeFile(settings.settingsFilePath(), QByteArray("\xFF\xFE[\0D\0", 6));
+    dialogs.onSettingsDialog = [this] {
+        // The user saves the file as text meanwhile.
+        fake.writeFile(settings.settingsFilePath(), "[Do Not Edit]\r\n");
+        writeSettings();
+        return false;
+    };
+    startUp();
+    ASSERT_EQ(dialogs.unreadableReports.size(), 1);
+    EXPECT_TRUE(dialogs.unreadableReports[0].contains(QStringLiteral("it is UTF-16 text.")));
+    EXPECT_EQ(dialogs.settingsTitles.size(), 1);
+    EXPECT_TRUE(dialogs.validationMessages[0].isEmpty());
+    EXPECT_EQ(state.sTargetFolder, kTarget);
+}
+
 TEST_F(StartupTest, ExitButtonOfTheSettingsDialogEndsTheProgram)
 {
     startUp();

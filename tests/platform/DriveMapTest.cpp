@@ -115,9 +115,13 @@ TEST_F(DosDevicesTest, DriveTypesAndTheirOverride)
     EXPECT_EQ(drives.driveType(QStringLiteral("E:\\")), DriveType::Removable);
     EXPECT_EQ(drives.driveType(QStringLiteral("d:\\")), DriveType::CdRom);
     EXPECT_EQ(drives.driveType(QStringLiteral("F:\\")), DriveType::NoRootDir); // overrides only mapped letters
-    // A drive whose folder is gone has no root.
+    // A card reader without a card keeps its type and has no space; any
+    // other drive whose folder is gone has no root.
     QDir(dir.file(QStringLiteral("disk/card"))).removeRecursively();
-    EXPECT_EQ(drives.driveType(QStringLiteral("E:\\")), DriveType::NoRootDir);
+    QFile::link(dir.file(QStringLiteral("gone")), dir.file(QStringLiteral("dosdevices/g:")));
+    EXPECT_EQ(drives.driveType(QStringLiteral("E:\\")), DriveType::Removable);
+    EXPECT_FALSE(drives.diskFreeSpace(QStringLiteral("E:\\")));
+    EXPECT_EQ(drives.driveType(QStringLiteral("G:\\")), DriveType::NoRootDir);
 }
 
 TEST_F(DosDevicesTest, FreeSpaceComesFromTheFileSystem)

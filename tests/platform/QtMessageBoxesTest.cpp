@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -58,4 +59,26 @@ TEST(QtMessageBoxes, AnswersWithTheButtonTheUserChose)
         EXPECT_EQ(seenIcon, c.boxIcon);
         EXPECT_EQ(seenCaption, QStringLiteral("Tapemill 1.01"));
     }
+}
+
+TEST(QtMessageBoxes, LinesBreakOnlyWhereTheTextBreaksThem)
+{
+    const QString text = QStringLiteral(
+        "The wme file you have specified includes the audio codec 'MPEGLayer-3'.\r\n"
+        "It is necessary for Windows Media Encoder to add a registry entry to process that codec.\r\n"
+        "Is it ok that the program adds the registry entry?");
+    int labelHeight = 0;
+    int lineHeight = 1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        labelHeight = label->height();
+        lineHeight = label->fontMetrics().lineSpacing();
+        box->button(QMessageBox::Yes)->click();
+    });
+    QtMessageBoxes().show(text, QStringLiteral("Tapemill 1.01"), MessageIcon::None, MessageButtons::YesNo);
+    EXPECT_GE(labelHeight, 3 * lineHeight);
+    EXPECT_LT(labelHeight, 4 * lineHeight) << "three lines, none of them wrapped";
 }

@@ -390,6 +390,22 @@ TEST_F(SettingsDialogTest, DriveListShowsRemovableDrivesOnly)
     EXPECT_EQ(drives->itemText(1), QStringLiteral("F:\\   (Free:      0 MB   / Total:      0 MB)"));
 }
 
+TEST_F(SettingsDialogTest, CardTransferCanBeSavedWhileTheCardIsOut)
+{
+    storeValidSet();
+    store.WriteSetting(key::kUseMemoryCard, QStringLiteral("1"));
+    store.WriteSetting(key::kCardDrive, QStringLiteral("E"));
+    fake.drives.setNoMedium(u'E');
+    const auto dialog = open();
+    auto* drives = control<QComboBox>(*dialog, "cmbDrives");
+    click(*dialog, "cmdRefresh");
+    EXPECT_EQ(drives->currentText(), QStringLiteral("E:\\   (Free:      0 MB   / Total:      0 MB)"));
+    click(*dialog, "cmdOK");
+    EXPECT_TRUE(fake.messageBoxes.shown().isEmpty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(key::kCardDrive), QStringLiteral("E"));
+}
+
 TEST_F(SettingsDialogTest, RefreshDropsAVanishedDrive)
 {
     storeValidSet();

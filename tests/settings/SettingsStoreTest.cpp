@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -57,4 +58,52 @@ TEST_F(SettingsStoreTest, RefusedWriteIsReported)
     QFile::setPermissions(fake.native(store.settingsFilePath()), QFileDevice::ReadOwner);
     EXPECT_FALSE(store.WriteSetting(key::kStandby, QStringLiteral("0")));
     EXPECT_EQ(store.ReadSetting(key::kStandby, QStringLiteral("0")), QStringLiteral("1"));
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNotTextIsNamedWithItsReasonAndNeverWritten)
+{
+    const QString path = store.settingsFilePath();
+    const struct Case {
+        const char* name;
+        QByteArray bytes; // empty: a folder in the file's place
+        const char* reason;
+    } cases[] = {
+        {"folder", {}, "it is a folder, not a file."},
+        {"UTF-16LE", QByteArray("\xFF\xFE[\0D\0", 6), "it is UTF-16 text."},
+        {"UTF-16BE", QByteArray("\xFE\xFF\0[\0D", 6), "it is UTF-16 text."},
+        {"NUL bytes", QByteArray("[Do Not Edit]\r\n0=\0\0", 19), "it holds bytes that are not text."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString native = fake.native(path);
+        QFile::remove(native);
+        QDir(native).removeRecursively();
+        if (c.bytes.isEmpty())
+            QDir().mkpath(native);
+        else
+            fake.writeFile(path, c.bytes);
+        const auto message = store.unreadableMessage();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_TRUE(message->startsWith(QStringLiteral("The settings file %1 cannot be read: %2").arg(native, c.reason)))
+            << message->toStdString();
+        EXPECT_EQ(store.ReadSetting(key::kTargetFolder, QStringLiteral("default")), QStringLiteral("default"));
+        EXPECT_FALSE(store.WriteSetting(key::kTargetFolder, QStringLiteral("D:\\Rec")));
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(fileText(), c.bytes);
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, AUtf8MarkIsReadPast)
+{
+    fake.writeFile(store.settingsFilePath(), "\xEF\xBB\xBF[Do Not Edit]\r\n0=D:\\Rec\r\n");
+    EXPECT_FALSE(store.unreadableMessage());
+    EXPECT_EQ(store.ReadSetting(key::kTargetFolder, QString()), QStringLiteral("D:\\Rec"));
+    EXPECT_TRUE(store.WriteSetting(key::kExtIndex, QStringLiteral("1")));
+    EXPECT_EQ(fileText(), QByteArray("[Do Not Edit]\r\n0=D:\\Rec\r\n1=1\r\n"));
+}
+
+TEST_F(SettingsStoreTest, AMissingFileCanBeRead)
+{
+    EXPECT_FALSE(store.unreadableMessage());
 }

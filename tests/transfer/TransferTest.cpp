@@ -10,9 +10,15 @@ using namespace tapemill;
 
 namespace {
 
+// The statuses, and the milliseconds slept when the last of them was put
+// on the screen.
 struct RecordedStatus : StatusSink {
+    explicit RecordedStatus(const test::FakeClock& clock) : clock(clock) {}
     void ShowStatus(const QString& text, int iconId) override { shown.append({text, iconId}); }
+    void flushStatus() override { flushed.append({shown.size(), clock.sleptMs()}); }
+    const test::FakeClock& clock;
     QList<std::pair<QString, int>> shown;
+    QList<std::pair<qsizetype, qint64>> flushed;
 };
 
 } // namespace
@@ -27,7 +33,7 @@ protected:
     }
 
     test::FakePlatform fake;
-    RecordedStatus status;
+    RecordedStatus status{fake.clock};
     bool stopped = false;
     Platform platform = fake.platform();
     Transfer transfer{platform, status, stopped};
@@ -98,6 +104,18 @@ TEST_F(TransferTest, CopiesInChunksWithProgress)
     status.shown.clear();
     transfer.TransferToCard(QStringLiteral("D:\\Rec"), QStringLiteral("E"), output);
     EXPECT_EQ(status.shown.size(), 1);
+}
+
+TEST_F(TransferTest, ThePreparingStatusIsOnTheScreenBeforeTheWait)
+{
+    transfer.TransferToCard(QStringLiteral("D:\\Rec"), QStringLiteral("Z"), output);
+    transfer.TransferToLocalFolder(QStringLiteral("D:\\Rec"), QStringLiteral("Q:\\A"), output);
+    ASSERT_EQ(status.shown.size(), 2);
+    EXPECT_EQ(status.shown[0], std::make_pair(QStringLiteral("Preparing transferring to a memory card."), 103));
+    EXPECT_EQ(status.shown[1], std::make_pair(QStringLiteral("Preparing transferring to a local folder."), 103));
+    // Each flush follows its status and comes before its 5-second wait.
+    EXPECT_EQ(status.flushed, (QList<std::pair<qsizetype, qint64>>{{1, 0}, {2, 5000}}));
+    EXPECT_EQ(fake.clock.sleptMs(), 10000);
 }
 
 TEST_F(TransferTest, LocalFolderGetsTheSameNameEitherWay)

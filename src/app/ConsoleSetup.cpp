@@ -1,0 +1,235 @@
+#include "ConsoleSetup.h"
+
+#include "app/ProgramEnd.h"
+#include "app/TerminalQuestions.h"
+#include "settings/DriveList.h"
+#include "settings/Validation.h"
+#include "ui/Catalogue.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace tapemill {
+
+namespace {
+
+constexpr int kExtensionNames = 5; // mpg to wmv; 5 is another extension
+constexpr int kOtherExtension = 5;
+
+const QString kOn = QStringLiteral("1");
+const QString kOff = QStringLiteral("0");
+
+std::ostream& operator<<(std::ostream& out, const QString& text)
+{
+    return out << text.toLocal8Bit().constData();
+}
+
+QString multiLine(const QString& text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+ConsoleSetup::ConsoleSetup(const Platform& platform, SettingsStore& store, std::istream& in, std::ostream& out,
+                           bool interactive)
+    : m_platform(platform), m_store(store), m_in(in), m_out(out), m_interactive(interactive)
+{
+}
+
+int ConsoleSetup::run(QMap<QString, QString> answers)
+{
+    m_answers = std::move(answers);
+    const QString file = m_store.settingsFilePath();
+    if (const auto unreadable = m_store.unreadableMessage()) {
+        m_out << multiLine(*unreadable) << '\n';
+        return exitcode::kNeedsAnswer;
+    }
+    m_out << GetRcString(msg::kSettingsCaption) << ": " << m_platform.files.nativePath(file).value_or(file) << '\n';
+    if (m_interactive)
+        m_out << "Enter keeps the value in brackets.\n";
+
+    // The codec question of validation is asked here, not answered blindly.
+    TerminalQuestions questions(m_in, m_out, m_interactive);
+    const Platform platform{m_platform.clock,        m_platform.events,   m_platform.drives,   m_platform.files,
+                            questions,                m_platform.registry, m_platform.encoders, m_platform.power,
+                            m_platform.desktop,       m_platform.windows,  m_platform.instanceLock,
+                            m_platform.writers,       m_platform.log,      m_platform.programFolder};
+    SettingsValues values = ReadSettingsValues(m_platform, m_store);
+    try {
+        for (;;) {
+            askAll(values);
+            const QString problem = ValidateSettingsValues(platform, values, values.cardDrive);
+            if (problem.isEmpty())
+                break;
+            m_out << multiLine(problem) << '\n';
+            if (!m_interactive)
+                return exitcode::kNeedsAnswer;
+        }
+    } catch (const Abandoned&) {
+        return exitcode::kNeedsAnswer;
+    }
+    if (!WriteSettingsValues(m_store, values)) {
+        m_out << GetRcText(msg::kSettingsNotSaved, {file}) << '\n';
+        return exitcode::kNeedsAnswer;
+    }
+    m_out << "Saved.\n";
+    return exitcode::kNormal;
+}
+
+// In the settings dialog's order; the drive and the local folder only for
+// a transfer that is switched on.
+void ConsoleSetup::askAll(SettingsValues& values)
+{
+    values.runMode = askRunMode(values.runMode);
+    values.targetFolder = askPath(QStringLiteral("target-folder"), GetRcString(2), values.targetFolder);
+    askExtension(values);
+    values.sessionFile = askSessionFile(values.sessionFile);
+    values.useMemoryCard = askFlag(QStringLiteral("memory-card"), GetRcString(9), values.useMemoryCard);
+    if (values.useMemoryCard == kOn)
+        values.cardDrive = askCardDrive(values.cardDrive);
+    values.useLocalFolder = askFlag(QStringLiteral("local-transfer"), GetRcString(19), values.useLocalFolder);
+    if (values.useLocalFolder == kOn)
+        values.localFolder = askPath(QStringLiteral("local-folder"), GetRcString(1010), values.localFolder);
+    values.deleteSource = askFlag(QStringLiteral("delete-source"), GetRcString(18), values.deleteSource);
+}
+
+// The option's answer once, else a line from the terminal; blanks around it
+// are dropped, and nothing (or the end of the input) keeps the current value.
+QString ConsoleSetup::ask(const QString& option, const QString& prompt, const QString& current)
+{
+    m_out << prompt << " [" << current << "]: ";
+    if (m_answers.contains(option)) {
+        const QString given = m_answers.take(option);
+        m_out << given << '\n';
+        return TrimBlanks(given);
+    }
+    std::string line;
+    if (!m_interactive || !std::getline(m_in, line)) {
+        m_out << '\n';
+        return current;
+    }
+    const QString typed = TrimBlanks(QString::fromLocal8Bit(line));
+    return typed.isEmpty() ? current : typed;
+}
+
+// Asks until parse understands the answer; parse gives nullopt for an
+// answer it cannot use, after saying why.
+template <typename Parse>
+auto ConsoleSetup::askUntilUnderstood(const QString& option, const QString& prompt, const QString& current,
+                                      Parse parse)
+{
+    for (;;) {
+        if (auto value = parse(ask(option, prompt, current)))
+            return *value;
+        if (!m_interactive)
+            throw Abandoned{};
+    }
+}
+
+// A Windows path as typed, or a Linux path turned into one.
+QString ConsoleSetup::askPath(const QString& option, const QString& prompt, const QString& current)
+{
+    return askUntilUnderstood(option, prompt, current, [this](const QString& text) -> std::optional<QString> {
+        if (!text.startsWith(u'/'))
+            return text;
+        const QString windows = m_platform.drives.toWindows(text);
+        if (windows.isEmpty())
+            m_out << text << " lies on no drive.\n";
+        return windows.isEmpty() ? std::nullopt : std::optional(windows);
+    });
+}
+
+QString ConsoleSetup::askFlag(const QString& option, const QString& prompt, const QString& current)
+{
+    const QString shown = current == kOn ? QStringLiteral("yes") : QStringLiteral("no");
+    return askUntilUnderstood(option, prompt + QStringLiteral(" (yes/no)"), shown,
+                              [this](const QString& text) -> std::optional<QString> {
+                                  const QString answer = text.toLower();
+                                  if (answer == QLatin1String("yes") || answer == QLatin1String("y"))
+                                      return kOn;
+                                  if (answer == QLatin1String("no") || answer == QLatin1String("n"))
+                                      return kOff;
+                                  m_out << "Answer yes or no.\n";
+                                  return std::nullopt;
+                              });
+}
+
+QString ConsoleSetup::askRunMode(const QString& current)
+{
+    m_out << GetRcString(14) << ": always = " << GetRcString(15) << " once = " << GetRcString(16) << '\n';
+    const QString shown = current == kOff ? QStringLiteral("always") : QStringLiteral("once");
+    return askUntilUnderstood(QStringLiteral("run-mode"), GetRcString(14) + QStringLiteral(" (always/once)"),
+                              shown, [this](const QString& text) -> std::optional<QString> {
+                                  if (text.compare(QLatin1String("always"), Qt::CaseInsensitive) == 0)
+                                      return kOff;
+                                  if (text.compare(QLatin1String("once"), Qt::CaseInsensitive) == 0)
+                                      return kOn;
+                                  m_out << "Answer always or once.\n";
+                                  return std::nullopt;
+                              });
+}
+
+// One of the listed extensions chooses it; any other text is the other
+// extension, checked by validation as the dialog's text box is.
+void ConsoleSetup::askExtension(SettingsValues& values)
+{
+    QStringList names;
+    for (int choice = 0; choice < kExtensionNames; ++choice)
+        names.append(GetRcString(msg::kExtensionFirst + choice));
+    bool isNumber = false;
+    const int index = values.extIndex.toInt(&isNumber);
+    const QString current = !isNumber || index < 0 || index > kOtherExtension ? names.first()
+        : index == kOtherExtension                                            ? values.otherExt
+                                                                              : names[index];
+    const QString prompt = GetRcString(4) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+        + QStringLiteral(" or another)");
+    const QString answer = ask(QStringLiteral("extension"), prompt, current);
+    const qsizetype listed = names.indexOf(answer.toLower());
+    values.extIndex = QString::number(listed >= 0 ? listed : kOtherExtension);
+    if (listed < 0)
+        values.otherExt = answer;
+}
+
+// A number picks one of the session files beside the program.
+QString ConsoleSetup::askSessionFile(const QString& current)
+{
+    const QString folder = m_platform.programFolder.endsWith(u'\\') ? m_platform.programFolder
+                                                                     : m_platform.programFolder + u'\\';
+    QStringList shipped = m_platform.files.list(folder + QStringLiteral("*.wme"), ListFilter::Files);
+    shipped.sort(Qt::CaseInsensitive);
+    m_out << GetRcString(5) << '\n';
+    for (qsizetype i = 0; i < shipped.size(); ++i)
+        m_out << "  " << (i + 1) << ") " << folder + shipped[i] << '\n';
+    const QString answer = askPath(QStringLiteral("session-file"), QStringLiteral("Session file"), current);
+    bool isNumber = false;
+    const qsizetype number = answer.toInt(&isNumber);
+    return isNumber && number >= 1 && number <= shipped.size() ? folder + shipped[number - 1] : answer;
+}
+
+// One of the removable drives the dialog's list holds, or none.
+QString ConsoleSetup::askCardDrive(const QString& current)
+{
+    const QStringList items = RemovableDriveItems(m_platform.drives);
+    m_out << "Removable drives:\n";
+    for (const QString& item : items)
+        m_out << "  " << item << '\n';
+    if (items.isEmpty())
+        m_out << "  (none)\n";
+    const QString shown = current.isEmpty() ? QStringLiteral("none") : current;
+    return askUntilUnderstood(QStringLiteral("card-drive"), QStringLiteral("Drive (letter or none)"), shown,
+                              [&](const QString& text) -> std::optional<QString> {
+                                  if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+                                      return QString();
+                                  const QString letter = text.left(1).toUpper();
+                                  for (const QString& item : items) {
+                                      if (!letter.isEmpty() && item.startsWith(letter))
+                                          return letter;
+                                  }
+                                  m_out << text << " is not a removable drive.\n";
+                                  return std::nullopt;
+                              });
+}
+
+} // namespace tapemill
