@@ -30,6 +30,7 @@ public:
     void ShowStatus(const QString&, int) override {}
     void setCommands(MainCommands*) override {}
     void setStatusBoxText(const QString&) override {}
+    void ShowProgress(const QString&) override {}
     void repaint() override {}
     void setMainIcon(int) override {}
     void AddTrayIcon() override {}

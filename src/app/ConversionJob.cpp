@@ -1,5 +1,6 @@
 #include "ConversionJob.h"
 
+#include "app/ConversionProgress.h"
 #include "app/FileProbes.h"
 #include "app/OutputNaming.h"
 #include "app/ProgramEnd.h"
@@ -63,7 +64,8 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
         // A finished output is never replaced by a placeholder.
         if (!finished)
             return fail(conversion, reasonOf(error));
-        platform.log.write(QStringLiteral("After converting %1: %2.").arg(conversion.source, reasonOf(error)));
+        platform.log.write(QStringLiteral("Kept the source %1: the copies were not finished (%2).")
+                               .arg(conversion.source, reasonOf(error)));
     }
     return ConversionEnd::Done;
 }
@@ -101,13 +103,23 @@ void ConversionJob::waitUntilRunning(Encoder& encoder)
 void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>& encoder, bool& finished)
 {
     Platform& platform = m_context.platform;
+    ConversionProgress progress(platform.clock.now());
     for (;;) {
+        progress.update(encoder->Progress(), platform.clock.now());
         if (encoder->ArchiveState(1) == Encoder::kStopped) {
-            if (!platform.files.identify(conversion.nativeOutput))
+            const auto output = platform.files.identify(conversion.nativeOutput);
+            if (!output)
                 throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.nativeOutput));
             finished = true;
+            m_context.view.ShowProgress(GetRcText(msg::kProgress, {QStringLiteral("100")}));
+            logConversion(conversion, progress, output->size);
             transferAndDeleteSource(conversion, encoder);
             return;
+        }
+        m_context.view.ShowProgress(progress.text());
+        if (progress.stalled(platform.clock.now())) {
+            stopEncoder(encoder);
+            throw Error(QStringLiteral("the encoder made no progress for %1 s").arg(ConversionProgress::kStallSeconds));
         }
         if (m_state.bStopped) {
             stopEncoder(encoder);
@@ -127,16 +139,35 @@ void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>
     }
 }
 
+void ConversionJob::logConversion(const Conversion& conversion, const ConversionProgress& progress,
+                                  qint64 outputBytes)
+{
+    m_context.platform.log.write(QStringLiteral("Converted %1 into %2: %3 s of recording, %4 bytes, encoded in %5 s.")
+                                     .arg(conversion.source, m_state.sOutputFile)
+                                     .arg(progress.durationSeconds(), 0, 'f', 1)
+                                     .arg(outputBytes)
+                                     .arg(progress.elapsedSeconds(), 0, 'f', 1));
+}
+
+// A copy that was asked for and did not land keeps the source: it may be the
+// only way to that movie for the destination.
 void ConversionJob::transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder)
 {
-    m_context.platform.log.write(QStringLiteral("Converted %1 into %2.").arg(conversion.source, m_state.sOutputFile));
-    if (m_state.sUseMemoryCard == QLatin1String("1"))
-        m_transfer.TransferToCard(m_state.sTargetFolder, m_state.sCardDrive, m_state.sOutputFile);
-    if (m_state.sUseLocalFolder == QLatin1String("1"))
-        m_transfer.TransferToLocalFolder(m_state.sTargetFolder, m_state.sLocalFolder, m_state.sOutputFile);
+    QStringList missing;
+    if (m_state.sUseMemoryCard == QLatin1String("1")
+        && !m_transfer.TransferToCard(m_state.sTargetFolder, m_state.sCardDrive, m_state.sOutputFile))
+        missing.append(QStringLiteral("the memory card"));
+    if (m_state.sUseLocalFolder == QLatin1String("1")
+        && !m_transfer.TransferToLocalFolder(m_state.sTargetFolder, m_state.sLocalFolder, m_state.sOutputFile))
+        missing.append(QStringLiteral("the local folder"));
     encoder.reset();
-    if (m_state.sDeleteSource == QLatin1String("1"))
-        deleteSource(conversion);
+    if (m_state.sDeleteSource == QLatin1String("1")) {
+        if (missing.isEmpty())
+            deleteSource(conversion);
+        else
+            m_context.platform.log.write(QStringLiteral("Kept the source %1: no copy reached %2.")
+                                             .arg(conversion.source, missing.join(QStringLiteral(" and "))));
+    }
     m_state.sOutputFile.clear();
 }
 

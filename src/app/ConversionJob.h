@@ -8,6 +8,8 @@
 
 namespace tapemill {
 
+class ConversionProgress;
+
 // Converts a movie file (sCurrentFile) into its output with the encoder and
 // the user's session file, watching for the end, the Stop command, a full
 // target drive and a new recording; then hands the output to the transfers
@@ -33,6 +35,7 @@ private:
     void stopEncoder(std::unique_ptr<Encoder>& encoder);
     void endForFullDisk(std::unique_ptr<Encoder>& encoder);
     void cancelForRecording(const QString& sRecordingFile);
+    void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes);
     void transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder);
     void deleteSource(const Conversion& conversion);
     ConversionEnd fail(const Conversion& conversion, const QString& reason);

@@ -5,9 +5,9 @@
 
 namespace tapemill {
 
-HeadlessView::HeadlessView(MainState& state, Power& power, const Clock& clock, std::ostream& out,
+HeadlessView::HeadlessView(MainState& state, Power& power, const Clock& clock, std::ostream& out, bool terminal,
                            ProcessExit exitProcess)
-    : m_trayHost(clock, out), m_core(m_trayHost, state, power, std::move(exitProcess))
+    : m_trayHost(clock, out, terminal), m_core(m_trayHost, state, power, std::move(exitProcess))
 {
     for (std::size_t i = 0; i < kMainMenuItems.size(); ++i)
         m_checked[i] = kMainMenuItems[i].checked;

@@ -18,11 +18,13 @@ class Clock;
 // is one. Ticks come from Timer1 as in the window.
 class HeadlessView : public MainWindowView {
 public:
-    HeadlessView(MainState& state, Power& power, const Clock& clock, std::ostream& out,
+    // On a terminal, progress is shown on a line written over in place.
+    HeadlessView(MainState& state, Power& power, const Clock& clock, std::ostream& out, bool terminal = false,
                  ProcessExit exitProcess = exitProcessNow);
 
     void setCommands(MainCommands* commands) override { m_core.setCommands(commands); }
     void ShowStatus(const QString& text, int iconId) override { m_core.display().ShowStatus(text, iconId); }
+    void ShowProgress(const QString& progress) override { m_core.display().ShowProgress(progress); }
     void setStatusBoxText(const QString&) override {}
     void repaint() override {}
     void setMainIcon(int iconId) override { m_core.display().setIcon(iconId); }

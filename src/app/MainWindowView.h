@@ -27,6 +27,8 @@ public:
 
     // ShowStatus (from StatusSink): caption, icon and tray tip follow the status.
     virtual void setStatusBoxText(const QString& text) = 0; // txtStatus
+    // How far the conversion is ("42% · 3:10 left"), below the status.
+    virtual void ShowProgress(const QString& progress) = 0;
     virtual void repaint() = 0;
     virtual void setMainIcon(int iconId) = 0;
 

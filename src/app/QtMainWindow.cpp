@@ -119,6 +119,11 @@ void QtMainWindow::setCommands(MainCommands* commands)
     m_core.setCommands(commands);
 }
 
+void QtMainWindow::ShowProgress(const QString& progress)
+{
+    m_core.display().ShowProgress(progress);
+}
+
 void QtMainWindow::ShowStatus(const QString& text, int iconId)
 {
     m_core.display().ShowStatus(text, iconId);

@@ -39,6 +39,7 @@ public:
     void setCommands(MainCommands* commands) override;
     void ShowStatus(const QString& text, int iconId) override;
     void flushStatus() override;
+    void ShowProgress(const QString& progress) override;
     void setStatusBoxText(const QString& text) override;
     void repaint() override;
     void setMainIcon(int iconId) override;

@@ -50,38 +50,56 @@ QString Transfer::listedName(const QString& file) const
     return names.isEmpty() ? winpath::fileName(file) : names.first();
 }
 
-bool Transfer::hasRoomFor(const QString& root, const QString& file) const
+// Why a destination cannot take the file, or nothing when it can.
+QString Transfer::whyNotTo(const QString& folder, DriveType type, const QString& file) const
 {
+    const QString root = winpath::driveRoot(folder);
+    if (m_platform.drives.driveType(root) != type)
+        return type == DriveType::Removable ? QStringLiteral("%1 is no removable drive with a medium").arg(root)
+                                            : QStringLiteral("%1 is no local hard disk").arg(root);
     const auto space = m_platform.drives.diskFreeSpace(root);
     const auto size = m_platform.files.fileSize(file);
     if (!space || !size)
-        return false;
-    return freeMegabytes(*space) > double(*size) / kMegabyte;
+        return QStringLiteral("the free space of %1 cannot be read").arg(root);
+    if (freeMegabytes(*space) <= double(*size) / kMegabyte)
+        return QStringLiteral("%1 has %2 MB free, too little for %3 bytes")
+            .arg(root)
+            .arg(qint64(freeMegabytes(*space)))
+            .arg(*size);
+    const QString destination = withTrailingBackslash(folder) + listedName(file);
+    if (m_platform.files.entryExists(destination))
+        return QStringLiteral("%1 exists already").arg(destination);
+    return {};
+}
+
+QString Transfer::whyNotToCard(const QString& sCardDrive, const QString& file) const
+{
+    if (sCardDrive.size() != 1 || !isDriveLetter(sCardDrive[0]))
+        return QStringLiteral("no card drive is set");
+    return whyNotTo(sCardDrive + QStringLiteral(":\\"), DriveType::Removable, file);
+}
+
+QString Transfer::whyNotToLocalFolder(const QString& sLocalFolder, const QString& file) const
+{
+    if (sLocalFolder.size() < 2 || !isDriveLetter(sLocalFolder[0]) || sLocalFolder[1] != u':')
+        return QStringLiteral("no local folder is set");
+    return whyNotTo(sLocalFolder, DriveType::Fixed, file);
 }
 
 bool Transfer::CanTransferToCard(const QString& sCardDrive, const QString& file) const
 {
-    if (sCardDrive.size() != 1 || !isDriveLetter(sCardDrive[0]))
-        return false;
-    const QString root = sCardDrive + QStringLiteral(":\\");
-    return m_platform.drives.driveType(root) == DriveType::Removable && hasRoomFor(root, file)
-        && !m_platform.files.entryExists(root + listedName(file));
+    return whyNotToCard(sCardDrive, file).isEmpty();
 }
 
 bool Transfer::CanTransferToLocalFolder(const QString& sLocalFolder, const QString& file) const
 {
-    if (sLocalFolder.size() < 2 || !isDriveLetter(sLocalFolder[0]) || sLocalFolder[1] != u':')
-        return false;
-    const QString folder = withTrailingBackslash(sLocalFolder);
-    const QString root = sLocalFolder.left(1) + QStringLiteral(":\\");
-    return m_platform.drives.driveType(root) == DriveType::Fixed && hasRoomFor(root, file)
-        && !m_platform.files.entryExists(folder + listedName(file));
+    return whyNotToLocalFolder(sLocalFolder, file).isEmpty();
 }
 
-void Transfer::CopyWithProgress(const QString& source, const QString& destination)
+bool Transfer::CopyWithProgress(const QString& source, const QString& destination)
 {
     if (m_stopped)
-        return;
+        return false;
     Files& files = m_platform.files;
     EventPump& events = m_platform.events;
     const auto nativeDestination = files.nativePath(destination);
@@ -109,33 +127,56 @@ void Transfer::CopyWithProgress(const QString& source, const QString& destinatio
         events.processPending();
     }
     if (done != total)
-        return; // stopped half-way
+        return false; // stopped half-way
     if (!out.flush())
         throw Error(QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
     part.commit();
+    return true;
 }
 
-void Transfer::TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile)
+bool Transfer::TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile)
 {
     m_status.ShowStatus(GetRcString(207), icon::kTransfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
-    if (!CanTransferToCard(sCardDrive, sOutputFile))
-        return;
-    const QString name = listedName(sOutputFile);
-    CopyWithProgress(winpath::join(sTargetFolder, name), sCardDrive + QStringLiteral(":\\") + name);
+    return copyTo(sTargetFolder, sCardDrive + QStringLiteral(":\\"), whyNotToCard(sCardDrive, sOutputFile),
+                  sOutputFile);
 }
 
-void Transfer::TransferToLocalFolder(const QString& sTargetFolder, const QString& sLocalFolder,
+bool Transfer::TransferToLocalFolder(const QString& sTargetFolder, const QString& sLocalFolder,
                                      const QString& sOutputFile)
 {
     m_status.ShowStatus(GetRcString(211), icon::kTransfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
-    if (!CanTransferToLocalFolder(sLocalFolder, sOutputFile))
-        return;
+    return copyTo(sTargetFolder, sLocalFolder, whyNotToLocalFolder(sLocalFolder, sOutputFile), sOutputFile);
+}
+
+// Copies the output into the folder unless there is a reason not to; says
+// in the log what became of it.
+bool Transfer::copyTo(const QString& sTargetFolder, const QString& folder, const QString& whyNot,
+                      const QString& sOutputFile)
+{
+    Log& log = m_platform.log;
     const QString name = listedName(sOutputFile);
-    CopyWithProgress(winpath::join(sTargetFolder, name), withTrailingBackslash(sLocalFolder) + name);
+    const QString destination = withTrailingBackslash(folder) + name;
+    if (!whyNot.isEmpty()) {
+        log.write(QStringLiteral("Not copied %1 to %2: %3.").arg(sOutputFile, folder, whyNot));
+        return false;
+    }
+    try {
+        if (!CopyWithProgress(winpath::join(sTargetFolder, name), destination)) {
+            log.write(QStringLiteral("Not copied %1 to %2: stopped.").arg(sOutputFile, folder));
+            return false;
+        }
+    } catch (const Error& error) {
+        log.write(QStringLiteral("Copying %1 to %2 failed: %3.").arg(sOutputFile, destination, QString::fromUtf8(error.what())));
+        throw;
+    }
+    log.write(QStringLiteral("Copied %1 to %2 (%3 bytes).")
+                  .arg(sOutputFile, destination)
+                  .arg(m_platform.files.fileSize(destination).value_or(-1)));
+    return true;
 }
 
 } // namespace tapemill

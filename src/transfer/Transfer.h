@@ -24,13 +24,19 @@ public:
     // The copy is written under a hidden temporary name and takes the
     // destination name only once complete; a stop or a failure leaves nothing
     // under the destination name. Failures throw tapemill::Error.
-    void CopyWithProgress(const QString& source, const QString& destination);
+    // False when it was stopped half-way.
+    bool CopyWithProgress(const QString& source, const QString& destination);
 
-    void TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile);
-    void TransferToLocalFolder(const QString& sTargetFolder, const QString& sLocalFolder, const QString& sOutputFile);
+    // Each says whether the copy landed; a destination that cannot take it
+    // is passed over (the log says why), a failing copy throws.
+    bool TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile);
+    bool TransferToLocalFolder(const QString& sTargetFolder, const QString& sLocalFolder, const QString& sOutputFile);
 
 private:
-    bool hasRoomFor(const QString& root, const QString& file) const;
+    QString whyNotTo(const QString& folder, DriveType type, const QString& file) const;
+    QString whyNotToCard(const QString& sCardDrive, const QString& file) const;
+    QString whyNotToLocalFolder(const QString& sLocalFolder, const QString& file) const;
+    bool copyTo(const QString& sTargetFolder, const QString& folder, const QString& whyNot, const QString& sOutputFile);
     QString listedName(const QString& file) const;
 
     Platform& m_platform;

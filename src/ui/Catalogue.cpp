@@ -103,6 +103,8 @@ const std::map<int, QString>& englishTable()
         {1200, QStringLiteral("The settings could not be saved to %1.")},
         {1201, QStringLiteral("Tapemill cannot make sure that it runs only once (%1), so it does not start.")},
         {1202, QStringLiteral("%1 could not be converted (%2); it is left alone until Tapemill starts again.")},
+        {1203, QStringLiteral("%1% · %2 left")},
+        {1204, QStringLiteral("%1%")},
     };
     return table;
 }
@@ -202,6 +204,8 @@ const std::map<int, QString>& japaneseTable()
         {1200, QStringLiteral("設定を %1 に保存できませんでした。")},
         {1201, QStringLiteral("二重起動を確かめられないため (%1)、起動しません。")},
         {1202, QStringLiteral("%1 を変換できませんでした (%2)。Tapemill を起動し直すまでそのままにします。")},
+        {1203, QStringLiteral("%1% · 残り %2")},
+        {1204, QStringLiteral("%1%")},
     };
     return table;
 }

@@ -15,6 +15,8 @@ constexpr int kSettingsCaption = 1;
 constexpr int kSettingsNotSaved = 1200;
 constexpr int kInstanceLockFailed = 1201;
 constexpr int kLeftAlone = 1202;
+constexpr int kProgressWithTimeLeft = 1203;
+constexpr int kProgress = 1204;
 constexpr int kExtensionFirst = 2000; // 2000 + the extension choice 0 to 5
 } // namespace msg
 

@@ -8,10 +8,30 @@
 
 namespace tapemill {
 
-ConsoleTrayHost::ConsoleTrayHost(const Clock& clock, std::ostream& out) : m_clock(clock), m_out(out) {}
+namespace {
+// Back to the start of the line, and the line cleared.
+constexpr const char* kOverwriteLine = "\r\033[K";
+} // namespace
+
+ConsoleTrayHost::ConsoleTrayHost(const Clock& clock, std::ostream& out, bool terminal)
+    : m_clock(clock), m_out(out), m_terminal(terminal)
+{
+}
+
+void ConsoleTrayHost::showProgress(int, const QString&, const QString& progress)
+{
+    if (!m_terminal)
+        return;
+    m_out << kOverwriteLine << progress.toStdString() << std::flush;
+    m_progressShown = true;
+}
 
 void ConsoleTrayHost::trayModify(int iconId, const QString&)
 {
+    if (m_progressShown) {
+        m_out << kOverwriteLine;
+        m_progressShown = false;
+    }
     // The whole status, not the shortened tip: the console has room for it.
     const QString line = m_clock.now().toString(QStringLiteral("HH:mm:ss")) + u' ' + stateWord(iconId) + u' '
                          + oneLine(m_caption);

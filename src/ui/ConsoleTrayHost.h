@@ -11,15 +11,17 @@ class Clock;
 // The status display without a display: each status that would reach the
 // tray is printed as one line, "HH:mm:ss <state> <text>", where the state is
 // idle, busy, transfer or stopped and the line breaks of the text are shown
-// as " / ".
+// as " / ". On a terminal, how far a conversion is shows on one line that is
+// written over in place; elsewhere (a log, journald) it is left out.
 class ConsoleTrayHost : public TrayHost {
 public:
-    ConsoleTrayHost(const Clock& clock, std::ostream& out);
+    ConsoleTrayHost(const Clock& clock, std::ostream& out, bool terminal = false);
 
     void setCaption(const QString& caption) override { m_caption = caption; }
     void setWindowIcon(int) override {}
     void trayAdd(int, const QString&) override {}
     void trayModify(int iconId, const QString& tip) override;
+    void showProgress(int iconId, const QString& tip, const QString& progress) override;
     void trayDelete() override {}
     void hideWindow() override {}
 
@@ -31,6 +33,8 @@ public:
 private:
     const Clock& m_clock;
     std::ostream& m_out;
+    const bool m_terminal;
+    bool m_progressShown = false;
     QString m_caption;
 };
 

@@ -21,9 +21,18 @@ void StatusDisplay::ShowStatus(const QString& text, int iconId)
     if (m_caption == text)
         return;
     setCaption(text);
+    m_progress.clear();
     // A transfer stays red while stopped; every other status shows white.
     setIcon(m_stopped && iconId != icon::kTransfer ? icon::kStopped : iconId);
     m_host.trayModify(m_iconId, tip());
+}
+
+void StatusDisplay::ShowProgress(const QString& progress)
+{
+    if (!m_inTray || m_progress == progress)
+        return;
+    m_progress = progress;
+    m_host.showProgress(m_iconId, tip(), progress);
 }
 
 void StatusDisplay::AddTrayIcon()
@@ -57,7 +66,7 @@ QString StatusDisplay::tip() const
     // Never end the tip in half a character.
     if (!tip.isEmpty() && tip.back().isHighSurrogate())
         tip.chop(1);
-    return tip;
+    return m_progress.isEmpty() ? tip : tip + u'\n' + m_progress;
 }
 
 } // namespace tapemill

@@ -19,6 +19,9 @@ public:
     StatusDisplay(TrayHost& host, bool& bInTray, const bool& bStopped);
 
     void ShowStatus(const QString& text, int iconId);
+    // How far a conversion is, on a second line of the tip that the cut of
+    // the status does not touch; a new status drops it.
+    void ShowProgress(const QString& progress);
     void AddTrayIcon();
     void RemoveTrayIcon();
 
@@ -37,6 +40,7 @@ private:
     bool& m_inTray;
     const bool& m_stopped;
     QString m_caption;
+    QString m_progress;
     int m_iconId;
 };
 

@@ -15,6 +15,8 @@ public:
     virtual void setWindowIcon(int iconId) = 0;
     virtual void trayAdd(int iconId, const QString& tip) = 0;
     virtual void trayModify(int iconId, const QString& tip) = 0;
+    // The tip has changed only in its second line, how far a conversion is.
+    virtual void showProgress(int iconId, const QString& tip, const QString& progress) = 0;
     virtual void trayDelete() = 0;
     virtual void hideWindow() = 0;
 };

@@ -37,6 +37,11 @@ void WidgetTrayHost::trayModify(int iconId, const QString& tip)
     m_tray.setToolTip(tip);
 }
 
+void WidgetTrayHost::showProgress(int, const QString& tip, const QString&)
+{
+    m_tray.setToolTip(tip);
+}
+
 void WidgetTrayHost::trayDelete()
 {
     m_tray.hide();

@@ -16,6 +16,7 @@ public:
     void setWindowIcon(int iconId) override;
     void trayAdd(int iconId, const QString& tip) override;
     void trayModify(int iconId, const QString& tip) override;
+    void showProgress(int iconId, const QString& tip, const QString& progress) override;
     void trayDelete() override;
     void hideWindow() override;
 

@@ -296,3 +296,60 @@ TEST_F(ConversionJobTest, ExitDuringConversionLeavesNoOutputBehind)
 
 } // namespace
 } // namespace tapemill::test
+
+namespace tapemill::test {
+namespace {
+
+class ConversionOutcomeTest : public ControllerFixture {
+protected:
+    void SetUp() override { source = recording(QStringLiteral("news.mpg")); }
+
+    QString source;
+};
+
+TEST_F(ConversionOutcomeTest, ProgressRisesToTheWholeAndTheLogTellsTheResult)
+{
+    fake.encoders.script.runningPolls = 40;
+    fake.encoders.script.progress.durationSeconds = 40;
+    writeSettings();
+    startUp();
+    ASSERT_FALSE(view.progressLines.isEmpty());
+    EXPECT_EQ(view.progressLines.last(), QStringLiteral("100%"));
+    int last = -1;
+    for (const QString& line : view.progressLines) {
+        const int percent = line.section(u'%', 0, 0).toInt();
+        EXPECT_GE(percent, last) << line.toStdString();
+        last = percent;
+    }
+    EXPECT_TRUE(view.progressLines.filter(QStringLiteral("left")).size() > 0) << "a time left once it can be told";
+    const QStringList converted = fake.log.linesWith(QStringLiteral("Converted D:\\Rec\\news.mpg into D:\\Rec\\news.wmv"));
+    ASSERT_EQ(converted.size(), 1);
+    EXPECT_TRUE(converted[0].contains(QStringLiteral("40.0 s of recording, 9 bytes"))) << converted[0].toStdString();
+}
+
+TEST_F(ConversionOutcomeTest, AnEncoderThatMakesNoProgressFailsTheJob)
+{
+    fake.encoders.script.runningPolls = 1000000;
+    fake.encoders.script.stall = true;
+    writeSettings();
+    startUp();
+    EXPECT_TRUE(exists(QStringLiteral("D:\\Rec\\news.wmv")));
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "") << "marked as failed";
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("made no progress")).size(), 1);
+    EXPECT_TRUE(encoderCalls().contains(QStringLiteral("stop")));
+}
+
+TEST_F(ConversionOutcomeTest, ASourceIsKeptWhenACopyThatWasAskedForDidNotLand)
+{
+    writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
+                   {key::kDeleteSource, QStringLiteral("1")}});
+    startUp();
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
+    EXPECT_TRUE(exists(source)) << "no card, no copy: the source stays";
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1);
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Kept the source D:\\Rec\\news.mpg: no copy reached the memory card")).size(),
+              1);
+}
+
+} // namespace
+} // namespace tapemill::test

@@ -25,6 +25,7 @@ public:
 
     void ShowStatus(const QString& text, int iconId) override { statuses.append({text, iconId}); }
     void setCommands(MainCommands* commands) override { this->commands = commands; }
+    void ShowProgress(const QString& progress) override { progressLines.append(progress); }
     void setStatusBoxText(const QString& text) override
     {
         statusBox = text;
@@ -53,6 +54,7 @@ public:
     QList<ShownStatus> statuses;
     QString statusBox;
     QStringList statusBoxHistory;
+    QStringList progressLines;
     int mainIcon = 0;
     int trayAdds = 0;
     bool inTray = false;

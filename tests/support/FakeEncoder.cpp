@@ -78,7 +78,11 @@ int FakeEncoder::ArchiveState(int)
 
 EncoderProgress FakeEncoder::Progress() const
 {
-    return m_script.progress;
+    // Each poll while running moves the input on by a second.
+    EncoderProgress progress = m_script.progress;
+    if (!m_script.stall)
+        progress.positionSeconds += m_polls;
+    return progress;
 }
 
 std::unique_ptr<Encoder> FakeEncoderFactory::CreateObject(const QString& progId)

@@ -24,8 +24,10 @@ struct EncoderScript {
     std::function<void()> onFinished;
     // Called on every ArchiveState read while running, for tests that act mid-encode.
     std::function<void(int poll)> onPoll;
-    // What Progress answers.
+    // What Progress answers, the position moved on by a second per poll.
     EncoderProgress progress;
+    // The position never moves on, as of an encoder that hangs.
+    bool stall = false;
 };
 
 class FakeEncoder : public Encoder {

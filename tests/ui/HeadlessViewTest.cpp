@@ -20,7 +20,7 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7))};
     std::ostringstream out;
     RecordedExit exit;
-    HeadlessView view{state, power, clock, out, exit.recorder()};
+    HeadlessView view{state, power, clock, out, false, exit.recorder()};
 
     void startInTray()
     {
@@ -73,4 +73,26 @@ TEST_F(HeadlessViewTest, EndingReleasesTheSleepLockAndExits)
     EXPECT_FALSE(power.sleepInhibited());
     EXPECT_FALSE(state.bInTray);
     EXPECT_EQ(view.timerInterval(), 0);
+}
+
+TEST_F(HeadlessViewTest, ProgressGoesOnOneLineOnATerminalAndNowhereElse)
+{
+    startInTray();
+    view.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), icon::kBusy);
+    const std::string statusesOnly = out.str();
+    view.ShowProgress(QStringLiteral("42% · 0:03 left"));
+    EXPECT_EQ(out.str(), statusesOnly) << "not a terminal: nothing more than the statuses";
+
+    std::ostringstream terminal;
+    HeadlessView onTerminal{state, power, clock, terminal, true, exit.recorder()};
+    onTerminal.SetMainCaptions();
+    onTerminal.AddTrayIcon();
+    onTerminal.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), icon::kBusy);
+    onTerminal.ShowProgress(QStringLiteral("42% · 0:03 left"));
+    onTerminal.ShowProgress(QStringLiteral("100%"));
+    onTerminal.ShowStatus(QStringLiteral("All mpg files in D:\\ are already converted."), icon::kIdle);
+    EXPECT_EQ(QString::fromStdString(terminal.str()),
+              QStringLiteral("09:05:07 busy Converting D:\\a.mpg into a wmv file.\n"
+                             "\r\033[K42% · 0:03 left\r\033[K100%\r\033[K"
+                             "09:05:07 idle All mpg files in D:\\ are already converted.\n"));
 }

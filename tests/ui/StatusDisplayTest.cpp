@@ -24,6 +24,7 @@ public:
         lastTip = tip;
         calls.append(QStringLiteral("modify %1 %2").arg(iconId).arg(tip));
     }
+    void showProgress(int, const QString& tip, const QString&) override { lastTip = tip; }
     void trayDelete() override { calls.append(QStringLiteral("delete")); }
     void hideWindow() override { calls.append(QStringLiteral("hide")); }
 
@@ -117,4 +118,17 @@ TEST_F(StatusDisplayTest, AddingAndRemovingTheTrayIcon)
     display.RemoveTrayIcon();
     EXPECT_FALSE(bInTray);
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("delete")});
+}
+
+TEST_F(StatusDisplayTest, ProgressIsASecondLineOfTheTipThatTheCutLeavesWhole)
+{
+    StatusDisplay display(host, bInTray, bStopped);
+    const QString longStatus = QString(200, u'x');
+    display.ShowStatus(longStatus, icon::kBusy);
+    display.ShowProgress(QStringLiteral("42% · 3:10 left"));
+    EXPECT_EQ(host.lastTip, QString(StatusDisplay::kTipLength, u'x') + QStringLiteral("\n42% · 3:10 left"));
+    EXPECT_EQ(host.caption_, longStatus) << "the caption is the status alone";
+
+    display.ShowStatus(QStringLiteral("All mpg files in D:\\Rec are already converted."), icon::kIdle);
+    EXPECT_EQ(host.lastTip, QStringLiteral("All mpg files in D:\\Rec are already converted.")) << "a new status drops it";
 }
