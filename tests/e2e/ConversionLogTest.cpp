@@ -60,17 +60,9 @@ TEST_F(ConversionLogTest, ASuccessIsLoggedWithItsFigures)
 TEST_F(ConversionLogTest, AnEncoderRefusalIsLoggedWithItsReason)
 {
     // A session the encoder cannot take: a picture 100000 pixels wide.
-    const QString session = program.native(QStringLiteral("c/Tapemill/PPC2002SMALL.WME"));
-    QFile file(session);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    text.replace(QStringLiteral("width=\"240\""), QStringLiteral("width=\"100000\""));
-    bytes = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
+    program.editSession(QStringLiteral("PPC2002SMALL.WME"), [](QString& text) {
+        text.replace(QStringLiteral("width=\"240\""), QStringLiteral("width=\"100000\""));
+    });
 
     makeMpeg2Clip(rec(QStringLiteral("news.mpg")), ClipContent::VideoAndAudio, 2);
     program.writeSettings();

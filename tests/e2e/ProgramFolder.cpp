@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utime.h>
 #include <stdexcept>
 
 namespace tapemill::test {
@@ -62,6 +63,15 @@ void ProgramFolder::writeSettings(const QMap<int, QString>& overrides)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         text += QByteArray::number(it.key()) + '=' + it.value().toUtf8() + "\r\n";
     m_dir.write(QStringLiteral("c/Tapemill/Tapemill.ini"), text);
+}
+
+void ProgramFolder::editSession(const QString& fileName, const std::function<void(QString&)>& edit) const
+{
+    const QString relative = QStringLiteral("c/Tapemill/") + fileName;
+    const QByteArray bytes = m_dir.read(relative);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    edit(text);
+    m_dir.write(relative, QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
 }
 
 QByteArray ProgramFolder::settingsText() const
@@ -151,6 +161,12 @@ bool waitUntil(const std::function<bool()>& condition, int deadlineMs)
         QThread::msleep(20);
     }
     return true;
+}
+
+void markWrittenLongAgo(const QString& nativePath)
+{
+    const utimbuf old{0, 1000000000};
+    ::utime(QFile::encodeName(nativePath).constData(), &old);
 }
 
 bool hasBytes(const QString& nativePath, qint64 bytes)

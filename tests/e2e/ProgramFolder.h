@@ -26,6 +26,8 @@ public:
     // session, keys replaced by the overrides.
     void writeSettings(const QMap<int, QString>& overrides = {});
     QByteArray settingsText() const;
+    // Changes the text of a session file in the program's folder.
+    void editSession(const QString& fileName, const std::function<void(QString&)>& edit) const;
 
     // Runs the program (or another build of it) as that account from now on:
     // the program's folder becomes the account's and the others may enter
@@ -59,6 +61,10 @@ private:
 
 // Waits for a condition outside the program; false when the deadline passes first.
 bool waitUntil(const std::function<bool()>& condition, int deadlineMs = 90000);
+
+// Gives the file a modification time of long ago, as of a recording that
+// was finished long before the program looks at it.
+void markWrittenLongAgo(const QString& nativePath);
 
 // A file exists with at least this many bytes.
 bool hasBytes(const QString& nativePath, qint64 bytes = 1);

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 namespace tapemill::test {
 namespace {
@@ -40,8 +39,7 @@ protected:
     void placeOldClip(const QString& name) const
     {
         makeMpeg2Clip(rec(name), ClipContent::VideoAndAudio, kClipSeconds);
-        const utimbuf old{0, 1000000000};
-        ::utime(QFile::encodeName(rec(name)).constData(), &old);
+        markWrittenLongAgo(rec(name));
     }
 
     // Writes the clip into the folder in three chunks with pauses between

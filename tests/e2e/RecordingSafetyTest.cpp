@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 namespace tapemill::test {
 namespace {
@@ -117,20 +116,11 @@ TEST_F(RecordingSafetyTest, OneInstancePerProgramFolderHoweverItIsStarted)
 TEST_F(RecordingSafetyTest, ASessionFileCannotSendTheOutputElsewhere)
 {
     // A decoy in a comment, as text replacement would have taken it.
-    const QString session = program.native(QStringLiteral("c/Tapemill/PPC2002SMALL.WME"));
-    QFile file(session);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    text.insert(text.indexOf(QStringLiteral("<WMEncoderSession")),
-                QStringLiteral("<!-- <Source InputSource=\"C:\\Rec\\news.mpg\"/> "
-                               "<Archive LocalFileName=\"C:\\Tapemill\\Tapemill.ini\"/> -->\r\n"));
-    bytes = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
-
+    program.editSession(QStringLiteral("PPC2002SMALL.WME"), [](QString& text) {
+        text.insert(text.indexOf(QStringLiteral("<WMEncoderSession")),
+                    QStringLiteral("<!-- <Source InputSource=\"C:\\Rec\\news.mpg\"/> "
+                                   "<Archive LocalFileName=\"C:\\Tapemill\\Tapemill.ini\"/> -->\r\n"));
+    });
     makeClip(QStringLiteral("news.mpg"));
     makeClip(QStringLiteral("a&lt;b.mpg"));
     program.writeSettings();
@@ -190,8 +180,7 @@ TEST_F(RecordingSafetyTest, AFolderTheProgramMayNotWriteIsNotEncodedOnEveryTick)
     program.runAs(*account);
     account->own(program.native(QStringLiteral("c/Tapemill")));
     QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("root:root"), rec(QString())});
-    const utimbuf old{0, 1000000000}; // written long ago: no quiet period to wait for
-    ::utime(QFile::encodeName(rec(QStringLiteral("news.mpg"))).constData(), &old);
+    markWrittenLongAgo(rec(QStringLiteral("news.mpg"))); // no quiet period to wait for
     program.start();
     ASSERT_TRUE(program.waitFor([&] { return idleAfter(1); })) << report();
     program.runFor(6000);
