@@ -9,7 +9,8 @@ QString GetWMVFileName(const QString& sPath, const QString& sExtIndex)
     const qsizetype dot = sPath.lastIndexOf(u'.');
     if (dot < 0)
         return sPath;
-    const QStringView suffix = QStringView(sExtIndex).trimmed().toInt() == 4 ? u"_PPC.wmv" : u".wmv";
+    const bool wmvSources = sExtIndex.size() == 1 ? sExtIndex[0] == u'4' : QStringView(sExtIndex).trimmed().toInt() == 4;
+    const QStringView suffix = wmvSources ? u"_PPC.wmv" : u".wmv";
     QString output;
     output.reserve(dot + suffix.size());
     return output.append(QStringView(sPath).left(dot)).append(suffix);

@@ -117,11 +117,6 @@ bool matchFrom(const QString& name, qsizetype n, const QString& pattern, qsizety
 
 bool matchesWildcard(const QString& name, const QString& pattern)
 {
-    // "*.mpg", the pattern of every listing of movie files, is a plain test
-    // of the name's end.
-    const QStringView tail = QStringView(pattern).mid(1);
-    if (pattern.startsWith(u'*') && !tail.contains(u'*') && !tail.contains(u'?'))
-        return endsWithIgnoringCase(name, tail);
     return matchFrom(name, 0, pattern, 0);
 }
 
