@@ -10,7 +10,6 @@
 #include "ui/Catalogue.h"
 
 #include <QDebug>
-#include <QSet>
 
 namespace tapemill {
 
@@ -46,7 +45,9 @@ void PollingCycle::Timer()
 
     try {
         // One look at the folder serves the whole tick.
-        const TargetListing listing = TargetListing::take(m_context.platform.files, m_state);
+        // A copy of its own: a tick nested in this one may take a new listing.
+        const TargetListing listing = TargetListing::take(m_context.platform.files, m_state, m_lastListing);
+        m_lastListing = listing;
         int statusMessage = 0;
         if (!waitForStart(listing, statusMessage))
             return;
@@ -130,33 +131,25 @@ bool PollingCycle::scan(const TargetListing& listing, QStringList& listedNames)
     return true;
 }
 
-// Outputs are paired from the listing. Two movie files whose outputs would
-// have the same name are a conflict: the first keeps the name, the other is
-// left alone, so that neither output replaces the other.
 bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
                                       QList<Conversion>& conversionList)
 {
-    QSet<QString> claimedOutputs;
-    claimedOutputs.reserve(listedNames.size());
-    for (const QString& name : listedNames) {
+    const QList<OutputPairing>& pairings = listing.pairings(m_state.sExtIndex);
+    for (qsizetype i = 0; i < listedNames.size(); ++i) {
         if (m_state.bStopped) {
             endTick();
             return false;
         }
-        const QString output = GetWMVFileName(name, m_state.sExtIndex);
-        const QString outputKey = TargetListing::keyOf(output);
-        if (claimedOutputs.contains(outputKey)) {
-            m_state.passedOver.note(m_context.platform.log, winpath::join(m_state.sTargetFolder, name),
-                                    QStringLiteral("its output %1 is the output of another movie file").arg(output));
+        const OutputPairing& pairing = pairings[i];
+        if (pairing.kind == OutputPairing::Kind::Converted)
             continue;
-        }
-        claimedOutputs.insert(outputKey);
-        if (listing.hasKey(outputKey))
-            continue;
-        const QString path = winpath::join(m_state.sTargetFolder, name);
-        if (!m_state.unconvertible.contains(path))
-            conversionList.append(Conversion{path, listing.nativeFolder() + u'/' + name,
-                                             listing.nativeFolder() + u'/' + output, {}});
+        const QString path = winpath::join(m_state.sTargetFolder, listedNames[i]);
+        if (pairing.kind == OutputPairing::Kind::Conflict)
+            m_state.passedOver.note(m_context.platform.log, path,
+                                    QStringLiteral("its output %1 is the output of another movie file").arg(pairing.output));
+        else if (!m_state.unconvertible.contains(path))
+            conversionList.append(Conversion{path, listing.nativeFolder() + u'/' + listedNames[i],
+                                             listing.nativeFolder() + u'/' + pairing.output, {}});
     }
     return true;
 }

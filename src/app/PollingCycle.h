@@ -40,6 +40,7 @@ private:
     ProgramContext& m_context;
     MainState& m_state;
     ConversionJob& m_job;
+    TargetListing m_lastListing; // serves again while the folder's entries are the same
 };
 
 } // namespace tapemill

@@ -7,12 +7,27 @@ namespace tapemill {
 
 TargetListing TargetListing::take(const Files& files, const MainState& state)
 {
-    TargetListing listing;
+    return of(files.listFolder(state.sTargetFolder), state.sFileExt);
+}
+
+TargetListing TargetListing::take(const Files& files, const MainState& state, const TargetListing& previous)
+{
     const FolderListing folder = files.listFolder(state.sTargetFolder);
+    if (folder.entries.isSharedWith(previous.m_entries) && folder.nativeFolder == previous.m_nativeFolder
+        && state.sFileExt == previous.m_extension)
+        return previous;
+    return of(folder, state.sFileExt);
+}
+
+TargetListing TargetListing::of(const FolderListing& folder, const QString& extension)
+{
+    TargetListing listing;
+    listing.m_entries = folder.entries;
+    listing.m_extension = extension;
     listing.m_nativeFolder = folder.nativeFolder;
     // "*.mpg" is a plain test of the name's end, a wildcard only where the
     // extension holds one.
-    const QString pattern = QStringLiteral("*.") + state.sFileExt;
+    const QString pattern = QStringLiteral("*.") + extension;
     const QStringView tail = QStringView(pattern).mid(1);
     const bool plain = !tail.contains(u'*') && !tail.contains(u'?');
     listing.m_otherFileKeys.reserve(folder.entries.size());
@@ -29,6 +44,31 @@ TargetListing TargetListing::take(const Files& files, const MainState& state)
             listing.m_otherFileKeys.insert(keyOf(entry.name));
     }
     return listing;
+}
+
+const QList<OutputPairing>& TargetListing::pairings(const QString& sExtIndex) const
+{
+    PairingCache& cache = *m_pairingCache;
+    if (cache.pairings.size() == m_movieNames.size() && cache.extIndex == sExtIndex)
+        return cache.pairings;
+    cache.extIndex = sExtIndex;
+    cache.pairings.clear();
+    cache.pairings.reserve(m_movieNames.size());
+    QSet<QString> claimedOutputs;
+    claimedOutputs.reserve(m_movieNames.size());
+    for (const QString& name : m_movieNames) {
+        OutputPairing pairing{GetWMVFileName(name, sExtIndex), OutputPairing::Kind::Unconverted};
+        const QString key = keyOf(pairing.output);
+        if (claimedOutputs.contains(key)) {
+            pairing.kind = OutputPairing::Kind::Conflict;
+        } else {
+            claimedOutputs.insert(key);
+            if (hasKey(key))
+                pairing.kind = OutputPairing::Kind::Converted;
+        }
+        cache.pairings.append(pairing);
+    }
+    return cache.pairings;
 }
 
 } // namespace tapemill

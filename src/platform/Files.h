@@ -52,7 +52,8 @@ public:
     // A file or a folder, hidden ones included, exists at the path.
     virtual bool entryExists(const QString& path) const = 0;
 
-    // Reads the folder once, in the order of the file system.
+    // Reads the folder once, in the order of the file system. The entries of
+    // a folder that has not changed since the last read are that read's.
     virtual FolderListing listFolder(const QString& folder) const = 0;
 
     // Opens an existing regular file for reading without restricting other

@@ -91,7 +91,12 @@ FolderListing PosixFiles::listFolder(const QString& folder) const
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), &::closedir);
     if (!dir)
         return listing;
-    listing.nativeFolder = *native;
+    // The names and kinds as the file system gives them, made into strings
+    // only when they differ from the last read of the folder: between two
+    // ticks they mostly do not.
+    const std::lock_guard lock(m_lastReadMutex);
+    QByteArray raw;
+    raw.reserve(m_lastRead.raw.size());
     while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue; // hidden, "." and ".." among them
@@ -100,8 +105,17 @@ FolderListing PosixFiles::listFolder(const QString& folder) const
             struct stat st {};
             isFolder = ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
-        listing.entries.append(FolderEntry{QString::fromUtf8(entry->d_name), isFolder});
+        raw.append(isFolder ? 'd' : 'f').append(entry->d_name).append('\0');
     }
+    if (*native == m_lastRead.listing.nativeFolder && raw == m_lastRead.raw)
+        return m_lastRead.listing;
+    listing.nativeFolder = *native;
+    for (qsizetype at = 0; at < raw.size();) {
+        const qsizetype end = raw.indexOf('\0', at + 1);
+        listing.entries.append(FolderEntry{QString::fromUtf8(raw.constData() + at + 1, end - at - 1), raw[at] == 'd'});
+        at = end + 1;
+    }
+    m_lastRead = LastRead{raw, listing};
     return listing;
 }
 

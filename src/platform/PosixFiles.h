@@ -3,6 +3,8 @@
 #include "DriveMap.h"
 #include "Files.h"
 
+#include <mutex>
+
 namespace tapemill {
 
 // Files on the Linux file system, reached through the drive map.
@@ -31,6 +33,13 @@ private:
     QString requireNative(const QString& path) const;
 
     const DriveMap& m_drives;
+    // The last folder read, as read and as given out.
+    struct LastRead {
+        QByteArray raw;
+        FolderListing listing;
+    };
+    mutable std::mutex m_lastReadMutex;
+    mutable LastRead m_lastRead;
 };
 
 } // namespace tapemill

@@ -118,3 +118,19 @@ TEST_F(FilesTest, DeletionProvesTheFileIsTheOneMeant)
               (QStringList{".hidden.mpg", "B.MPG", "bad:name.mpg", "c.mpeg", "x.wmv"}))
         << "nothing is left aside";
 }
+
+TEST_F(FilesTest, AnUnchangedFolderGivesTheSameEntriesAndAnyChangeNewOnes)
+{
+    const FolderListing first = files.listFolder(QStringLiteral("D:\\Rec"));
+    EXPECT_TRUE(files.listFolder(QStringLiteral("D:\\Rec")).entries.isSharedWith(first.entries));
+
+    // A file becomes a folder of the same name: the kind is part of what is compared.
+    const QString path = fake.native(QStringLiteral("D:\\Rec\\x.wmv"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    const FolderListing changed = files.listFolder(QStringLiteral("D:\\Rec"));
+    EXPECT_FALSE(changed.entries.isSharedWith(first.entries));
+    for (const FolderEntry& entry : changed.entries)
+        EXPECT_EQ(entry.isFolder, entry.name == QLatin1String("x.wmv") || entry.name == QLatin1String("folder.mpg"))
+            << entry.name.toStdString();
+}
