@@ -47,15 +47,6 @@ bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
     return false;
 }
 
-namespace {
-
-bool putBack(const QByteArray& aside, const QByteArray& path)
-{
-    return renameWithoutReplacing(aside, path);
-}
-
-} // namespace
-
 std::optional<FileIdentity> identityOf(const QString& nativePath)
 {
     struct stat st {};
@@ -83,10 +74,10 @@ RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identi
         if (::unlink(aside.constData()) == 0)
             return RemoveOutcome::Removed;
         tell(problem, errnoText());
-        putBack(aside, path);
+        renameWithoutReplacing(aside, path);
         return RemoveOutcome::Failed;
     }
-    if (!putBack(aside, path)) {
+    if (!renameWithoutReplacing(aside, path)) {
         tell(problem, QStringLiteral("it changed, and it could not be put back; it is kept as %1")
                           .arg(QFile::decodeName(aside)));
         return RemoveOutcome::Failed;

@@ -12,10 +12,14 @@
 
 namespace tapemill::test {
 
+// The recording and the output of the test sessions.
+inline const QString kInput = QStringLiteral("C:\\Rec\\input.mpg");
+inline const QString kOutput = QStringLiteral("C:\\Rec\\input_PPC.wmv");
+
 // What a test session file asks for; the defaults are those of PPC2002.WME.
 struct SessionSettings {
-    QString inputSource = QStringLiteral("C:\\Rec\\input.mpg");
-    QString localFileName = QStringLiteral("C:\\Rec\\input_PPC.wmv");
+    QString inputSource = kInput;
+    QString localFileName = kOutput;
     int formatTag = 85;
     int channels = 2;
     int sampleRate = 44100;

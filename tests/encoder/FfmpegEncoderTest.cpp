@@ -16,8 +16,6 @@ using namespace tapemill::test;
 
 namespace {
 
-const QString kInput = QStringLiteral("C:\\Rec\\input.mpg");
-const QString kOutput = QStringLiteral("C:\\Rec\\input_PPC.wmv");
 constexpr int kClipSeconds = 3;
 
 struct Conversion {

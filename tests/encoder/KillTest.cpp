@@ -9,8 +9,6 @@ using namespace tapemill::test;
 
 namespace {
 
-const QString kInput = QStringLiteral("C:\\Rec\\input.mpg");
-const QString kOutput = QStringLiteral("C:\\Rec\\input_PPC.wmv");
 // Well into the encoding of the 30-second clip, whose output is about 1 MB.
 constexpr qint64 kGrownBytes = 200 * 1024;
 

@@ -8,8 +8,6 @@ using namespace tapemill::test;
 
 namespace {
 
-const QString kInput = QStringLiteral("C:\\Rec\\input.mpg");
-const QString kOutput = QStringLiteral("C:\\Rec\\input_PPC.wmv");
 constexpr int kClipSeconds = 3;
 // Enough that the encoder's own loss does not hide how the pictures were
 // made.
