@@ -1,7 +1,7 @@
 // Placeholder replacement on arbitrary texts and values, and the catalogue's
 // own texts with arbitrary values.
 #include "FuzzCheck.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QStringList>
 

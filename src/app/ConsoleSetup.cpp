@@ -4,7 +4,7 @@
 #include "app/TerminalQuestions.h"
 #include "settings/DriveList.h"
 #include "settings/Validation.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <istream>
 #include <ostream>

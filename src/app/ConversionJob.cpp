@@ -8,7 +8,7 @@
 #include "platform/Error.h"
 #include "platform/WinPath.h"
 #include "session/SessionFile.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <cmath>
 

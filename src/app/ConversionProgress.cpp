@@ -1,6 +1,6 @@
 #include "ConversionProgress.h"
 
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <algorithm>
 

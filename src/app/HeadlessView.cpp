@@ -1,6 +1,6 @@
 #include "HeadlessView.h"
 
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 #include "ui/MainMenuLayout.h"
 
 namespace tapemill {

@@ -1,7 +1,7 @@
 #include "MainController.h"
 
 #include "app/ProgramEnd.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/StatusSink.h"
+#include "base/StatusSink.h"
 
 #include <QString>
 

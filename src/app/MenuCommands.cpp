@@ -1,8 +1,8 @@
 #include "MenuCommands.h"
 
 #include "app/ProgramEnd.h"
-#include "ui/Catalogue.h"
-#include "ui/SiteBase.h"
+#include "base/Catalogue.h"
+#include "base/SiteBase.h"
 
 namespace tapemill {
 

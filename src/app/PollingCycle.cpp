@@ -7,7 +7,7 @@
 #include "app/RecordingWatch.h"
 #include "app/TargetListing.h"
 #include "platform/WinPath.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QDebug>
 

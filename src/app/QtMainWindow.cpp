@@ -1,7 +1,7 @@
 #include "QtMainWindow.h"
 
 #include "app/MainState.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 #include "ui/MainMenuLayout.h"
 #include "ui/StatusIcons.h"
 #include "ui/Twips.h"

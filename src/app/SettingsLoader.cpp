@@ -4,7 +4,7 @@
 #include "app/ProgramEnd.h"
 #include "platform/WinPath.h"
 #include "settings/Validation.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill {
 

@@ -2,7 +2,7 @@
 
 #include "schedule/StartTimeDialog.h"
 #include "settings/SettingsDialog.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill {
 

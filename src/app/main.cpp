@@ -10,7 +10,7 @@
 #include "app/WindowDialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -6,7 +6,7 @@
 #include "platform/Error.h"
 #include "platform/PartFile.h"
 #include "platform/RegularFile.h"
-#include "session/Mp3CodecEntry.h"
+#include "platform/Registry.h"
 
 namespace tapemill {
 

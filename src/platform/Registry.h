@@ -20,4 +20,16 @@ public:
     virtual bool setValue(const QString& keyPath, const QString& name, const QString& value) = 0;
 };
 
+// The key under which the encoder looks for its audio codecs, and the value
+// that lets it use MPEG Layer-3 (wave format tag 85).
+inline QString AudioEncodeKey()
+{
+    return QStringLiteral("Windows Media\\WMSDK\\AudioEncode");
+}
+
+inline QString Mp3CodecValueName()
+{
+    return QStringLiteral("85");
+}
+
 } // namespace tapemill

@@ -2,7 +2,7 @@
 
 #include "DigitKeyFilter.h"
 #include "settings/NamedWidget.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "Mp3CodecEntry.h"
 
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill {
 
@@ -9,16 +9,6 @@ namespace {
 constexpr int kQueryBufferBytes = 128;
 
 } // namespace
-
-QString AudioEncodeKey()
-{
-    return QStringLiteral("Windows Media\\WMSDK\\AudioEncode");
-}
-
-QString Mp3CodecValueName()
-{
-    return QStringLiteral("85");
-}
 
 bool EnsureMp3CodecEntry(Registry& registry, MessageBoxes& boxes, QString& message)
 {

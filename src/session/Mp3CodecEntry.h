@@ -7,11 +7,6 @@
 
 namespace tapemill {
 
-// The registry key under which the encoder looks for its audio codecs, and
-// the value that lets it use MPEG Layer-3 (wave format tag 85).
-QString AudioEncodeKey();
-QString Mp3CodecValueName();
-
 // Makes sure the encoder may use the MPEG Layer-3 codec: true when the value
 // exists or the user agreed and it was added. Otherwise false, with the
 // message to show the user in `message`.

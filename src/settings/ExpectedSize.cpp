@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "session/SessionFile.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "Pickers.h"
 
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QDir>
 #include <QFileDialog>

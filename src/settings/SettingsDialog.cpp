@@ -5,9 +5,9 @@
 #include "ExpectedSize.h"
 #include "NamedWidget.h"
 #include "Validation.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 #include "ui/EditionFont.h"
-#include "ui/SiteBase.h"
+#include "base/SiteBase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "SettingsStore.h"
 
 #include "platform/Error.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill {
 

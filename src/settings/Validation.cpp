@@ -4,7 +4,7 @@
 #include "platform/WinPath.h"
 #include "session/Mp3CodecEntry.h"
 #include "session/SessionFile.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill {
 

@@ -3,7 +3,7 @@
 #include "platform/Error.h"
 #include "platform/PartFile.h"
 #include "platform/WinPath.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "ui/StatusSink.h"
+#include "base/StatusSink.h"
 
 #include <QString>
 

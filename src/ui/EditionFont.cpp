@@ -1,6 +1,6 @@
 #include "EditionFont.h"
 
-#include "Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

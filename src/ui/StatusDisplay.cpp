@@ -1,6 +1,6 @@
 #include "StatusDisplay.h"
 
-#include "Catalogue.h"
+#include "base/Catalogue.h"
 #include "StatusIcons.h"
 
 namespace tapemill {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusSink.h"
+#include "base/StatusSink.h"
 
 #include <QIcon>
 #include <QImage>

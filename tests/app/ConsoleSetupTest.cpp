@@ -2,7 +2,7 @@
 #include "QtPrinters.h"
 #include "app/ConsoleSetup.h"
 #include "session/SessionFile.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

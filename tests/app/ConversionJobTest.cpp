@@ -4,7 +4,7 @@
 
 #include "app/ConversionJob.h"
 #include "session/SessionFile.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "FakeMainWindow.h"
 
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill::test {
 

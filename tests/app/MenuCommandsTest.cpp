@@ -1,7 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "app/MenuCommands.h"
-#include "ui/SiteBase.h"
+#include "base/SiteBase.h"
 
 namespace tapemill::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "ControllerFixture.h"
 
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 namespace tapemill::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "FolderInvariants.h"
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QFile>
 

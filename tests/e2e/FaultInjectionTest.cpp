@@ -5,7 +5,7 @@
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
 #include "platform/IniText.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "FolderInvariants.h"
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "EncoderTestbed.h"
 
 #include "platform/PartFile.h"
-#include "session/Mp3CodecEntry.h"
+#include "platform/Registry.h"
 #include "session/SessionFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
 #include "schedule/StartTimeDialog.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QApplication>
 #include <QClipboard>

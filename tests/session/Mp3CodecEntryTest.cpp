@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
 #include "session/Mp3CodecEntry.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

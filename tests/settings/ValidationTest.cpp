@@ -2,7 +2,7 @@
 #include "session/Mp3CodecEntry.h"
 #include "session/SessionFile.h"
 #include "settings/Validation.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QDir>
 #include <functional>

@@ -1,12 +1,11 @@
-#include <QApplication>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
-// Every test runs inside a QApplication, on the offscreen platform unless the
-// test environment says otherwise, so that widgets and event loops work.
+// Every other test runs inside a QCoreApplication, so that timers and event
+// loops work without a display.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 #include "ui/StatusDisplay.h"
-#include "ui/StatusSink.h"
+#include "base/StatusSink.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

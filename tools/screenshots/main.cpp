@@ -5,7 +5,7 @@
 #include "schedule/StartTimeDialog.h"
 #include "session/SessionFile.h"
 #include "settings/SettingsDialog.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <QApplication>
 #include <QDir>

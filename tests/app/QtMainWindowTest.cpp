@@ -2,7 +2,7 @@
 #include "MainViewFakes.h"
 #include "app/MainState.h"
 #include "app/QtMainWindow.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 #include "ui/StatusIcons.h"
 #include "ui/Twips.h"
 

@@ -3,7 +3,7 @@
 #include "MainViewFakes.h"
 #include "app/HeadlessView.h"
 #include "app/MainState.h"
-#include "ui/Catalogue.h"
+#include "base/Catalogue.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
