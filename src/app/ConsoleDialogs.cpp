@@ -5,9 +5,9 @@
 
 namespace tapemill {
 
-ConsoleDialogs::ConsoleDialogs(MainWindowView& view, const SettingsStore& settings, const DriveMap& drives,
+ConsoleDialogs::ConsoleDialogs(const SettingsStore& settings, const DriveMap& drives,
                                std::optional<StartTimeChoice> startTime, std::ostream& err)
-    : m_view(view), m_settings(settings), m_drives(drives), m_startTime(startTime), m_err(err)
+    : m_settings(settings), m_drives(drives), m_startTime(startTime), m_err(err)
 {
 }
 
@@ -19,13 +19,13 @@ bool ConsoleDialogs::runSettingsDialog(const QString&, const QString& validation
     m_err << "tapemill: the settings cannot be used: " << reason.toStdString() << '\n'
           << "tapemill: set them with `tapemill --configure` (the settings file is "
           << m_drives.toNative(file).value_or(file).toStdString() << ")\n";
-    EndProgram(m_view, exitcode::kNeedsAnswer);
+    EndProgram(exitcode::kNeedsAnswer);
 }
 
 void ConsoleDialogs::reportUnreadableSettings(const QString& message)
 {
     m_err << "tapemill: " << ConsoleTrayHost::oneLine(message).toStdString() << '\n';
-    EndProgram(m_view, exitcode::kNeedsAnswer);
+    EndProgram(exitcode::kNeedsAnswer);
 }
 
 StartTimeChoice ConsoleDialogs::runStartTimeDialog()
@@ -33,7 +33,7 @@ StartTimeChoice ConsoleDialogs::runStartTimeDialog()
     if (m_startTime)
         return *m_startTime;
     m_err << "tapemill: the run-once mode needs a start time: give --start HH:MM or --run-now\n";
-    EndProgram(m_view, exitcode::kNeedsAnswer);
+    EndProgram(exitcode::kNeedsAnswer);
 }
 
 } // namespace tapemill

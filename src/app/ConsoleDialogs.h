@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/MainWindowView.h"
 #include "app/ProgramDialogs.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsStore.h"
@@ -15,8 +14,8 @@ namespace tapemill {
 // takes its answer from the command line or ends the program.
 class ConsoleDialogs : public ProgramDialogs {
 public:
-    ConsoleDialogs(MainWindowView& view, const SettingsStore& settings, const DriveMap& drives,
-                   std::optional<StartTimeChoice> startTime, std::ostream& err);
+    ConsoleDialogs(const SettingsStore& settings, const DriveMap& drives, std::optional<StartTimeChoice> startTime,
+                   std::ostream& err);
 
     bool runSettingsDialog(const QString& title, const QString& validationMessage) override;
     // Ends the program: without the dialog nothing can be set.
@@ -24,7 +23,6 @@ public:
     StartTimeChoice runStartTimeDialog() override;
 
 private:
-    MainWindowView& m_view;
     const SettingsStore& m_settings;
     const DriveMap& m_drives;
     std::optional<StartTimeChoice> m_startTime;

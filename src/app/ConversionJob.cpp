@@ -223,7 +223,7 @@ void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder)
                            .arg(m_state.sCurrentFile));
     platform.messageBoxes.show(GetRcText(kMsgDiskFull, {m_state.sTargetFolder.left(1)}), GetRcString(msg::kTitle),
                                MessageIcon::Critical, MessageButtons::Ok);
-    EndProgram(m_context.view, exitcode::kFailure);
+    EndProgram(exitcode::kFailure);
 }
 
 void ConversionJob::cancelForRecording(const QString& sRecordingFile)

@@ -29,7 +29,9 @@ void MainController::run(Work work)
     try {
         work();
     } catch (const ProgramEnded& ended) {
+        // Here, and only here, the window ends the process.
         m_exitCode = ended.exitCode;
+        m_context.view.endProgram(ended.exitCode);
     } catch (const std::exception& error) {
         qWarning() << "unexpected failure:" << error.what();
     }
@@ -60,12 +62,12 @@ void MainController::AcquireInstanceLock()
         return;
     case InstanceLock::Outcome::HeldByAnother:
         m_context.platform.log.write(QStringLiteral("Not started: %1.").arg(lock.problem()));
-        EndProgram(m_context.view, exitcode::kNormal);
+        EndProgram(exitcode::kNormal);
     case InstanceLock::Outcome::Failed:
         m_context.platform.log.write(QStringLiteral("Not started: %1.").arg(lock.problem()));
         m_context.platform.messageBoxes.show(GetRcText(msg::kInstanceLockFailed, {lock.problem()}),
                                              GetRcString(msg::kTitle), MessageIcon::Critical, MessageButtons::Ok);
-        EndProgram(m_context.view, exitcode::kFailure);
+        EndProgram(exitcode::kFailure);
     }
 }
 
@@ -78,7 +80,7 @@ void MainController::CheckEncoder()
         qWarning() << "encoder:" << error.what();
         m_context.platform.messageBoxes.show(GetRcString(kMsgEncoderMissing), GetRcString(msg::kTitle),
                                              MessageIcon::Critical, MessageButtons::Ok);
-        EndProgram(m_context.view, exitcode::kFailure);
+        EndProgram(exitcode::kFailure);
     }
 }
 

@@ -26,7 +26,8 @@ public:
     void onCloseRequested() override;
 
     // The exit status once the program has ended; only a window that
-    // returns from ending the process (tests) lets anyone see it.
+    // returns from ending the process (tests) lets anyone see it. A tick or
+    // command that comes after the end does nothing.
     std::optional<int> exitCode() const { return m_exitCode; }
 
 private:

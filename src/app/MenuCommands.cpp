@@ -67,7 +67,7 @@ void MenuCommands::Exit()
     m_state.bStopped = true;
     m_context.platform.events.processPending();
     m_context.view.UnhookWindow();
-    EndProgram(m_context.view, exitcode::kNormal);
+    EndProgram(exitcode::kNormal);
 }
 
 void MenuCommands::CloseRequested()

@@ -189,7 +189,7 @@ void PollingCycle::endRunOnce()
     } else if (!m_state.bStandbyArmed) {
         m_context.platform.messageBoxes.show(GetRcString(kMsgNothingToConvert), GetRcString(msg::kTitle),
                                              MessageIcon::Information, MessageButtons::Ok);
-        EndProgram(m_context.view, exitcode::kNormal);
+        EndProgram(exitcode::kNormal);
     }
 }
 
@@ -200,7 +200,7 @@ bool PollingCycle::countDownToStandby()
         m_state.bStandbyArmed = false;
         m_state.nStandbyTicks = 0;
         if (isRunOnce())
-            EndProgram(view, exitcode::kNormal);
+            EndProgram(exitcode::kNormal);
         return true;
     }
     if (!m_state.bStandbyArmed)
@@ -224,7 +224,7 @@ bool PollingCycle::countDownToStandby()
     if (m_state.dtStandbyLimit && now < *m_state.dtStandbyLimit) {
         EnterStandby();
         if (isRunOnce())
-            EndProgram(view, exitcode::kNormal);
+            EndProgram(exitcode::kNormal);
     }
     return true;
 }

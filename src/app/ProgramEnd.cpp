@@ -1,12 +1,9 @@
 #include "ProgramEnd.h"
 
-#include "MainWindowView.h"
-
 namespace tapemill {
 
-void EndProgram(MainWindowView& view, int exitCode)
+void EndProgram(int exitCode)
 {
-    view.endProgram(exitCode);
     throw ProgramEnded{exitCode};
 }
 

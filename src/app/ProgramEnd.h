@@ -2,8 +2,6 @@
 
 namespace tapemill {
 
-class MainWindowView;
-
 // Exit statuses of the program.
 namespace exitcode {
 constexpr int kNormal = 0;
@@ -18,8 +16,8 @@ struct ProgramEnded {
     int exitCode;
 };
 
-// Ends the program at once through the window, which ends the process; where
-// the window returns (tests), the caller's work is unwound instead.
-[[noreturn]] void EndProgram(MainWindowView& view, int exitCode);
+// Ends the program: unwinds to the start-up step, tick or command that led
+// here, which then lets the window end the process.
+[[noreturn]] void EndProgram(int exitCode);
 
 } // namespace tapemill

@@ -102,7 +102,7 @@ void SettingsLoader::askStartTime()
         return;
     const StartTimeChoice choice = m_context.dialogs.runStartTimeDialog();
     if (choice.kind == StartTimeChoice::Kind::Exit)
-        EndProgram(m_context.view, exitcode::kNormal);
+        EndProgram(exitcode::kNormal);
     m_state.StartHH = choice.StartHH;
     m_state.StartMM = choice.StartMM;
     m_state.MinutesLeft = choice.MinutesLeft;
@@ -113,7 +113,7 @@ void SettingsLoader::ShowSettings(const QString& title, const QString& validatio
     m_context.view.setTimerInterval(0);
     m_state.sFrmSettingsTitle = title;
     if (m_context.dialogs.runSettingsDialog(title, validationMessage))
-        EndProgram(m_context.view, exitcode::kNormal);
+        EndProgram(exitcode::kNormal);
 }
 
 } // namespace tapemill

@@ -96,6 +96,6 @@ int main(int argc, char* argv[])
         return runProgram(*app, platform, state, settings, window, dialogs, false);
     }
     HeadlessView view(state, platform.power, platform.clock, std::cout, ::isatty(STDOUT_FILENO) == 1);
-    ConsoleDialogs dialogs(view, settings, platform.drives, line.startTime, std::cerr);
+    ConsoleDialogs dialogs(settings, platform.drives, line.startTime, std::cerr);
     return runProgram(*app, platform, state, settings, view, dialogs, true);
 }
