@@ -76,7 +76,7 @@ void checkAnyText(FuzzedDataProvider& input)
 void checkCatalogueText(FuzzedDataProvider& input)
 {
     const int edition = input.ConsumeIntegralInRange(-1, 2);
-    const int id = input.ConsumeIntegralInRange(-1, 2100);
+    const auto id = MessageId(input.ConsumeIntegralInRange(-1, 2100));
     const QStringList values = takeValues(input);
     GetRcStringFor(edition, id);
     const QString text = GetRcText(id, values);

@@ -46,7 +46,7 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
         m_out << multiLine(*unreadable) << '\n';
         return exitcode::kNeedsAnswer;
     }
-    m_out << GetRcString(msg::kSettingsCaption) << ": " << m_platform.files.nativePath(file).value_or(file) << '\n';
+    m_out << GetRcString(MessageId::SettingsCaption) << ": " << m_platform.files.nativePath(file).value_or(file) << '\n';
     if (m_interactive)
         m_out << "Enter keeps the value in brackets.\n";
 
@@ -71,7 +71,7 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
         return exitcode::kNeedsAnswer;
     }
     if (!WriteSettingsValues(m_store, values)) {
-        m_out << GetRcText(msg::kSettingsNotSaved, {file}) << '\n';
+        m_out << GetRcText(MessageId::SettingsNotSaved, {file}) << '\n';
         return exitcode::kNeedsAnswer;
     }
     m_out << "Saved.\n";
@@ -83,16 +83,16 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
 void ConsoleSetup::askAll(SettingsValues& values)
 {
     values.runMode = askRunMode(values.runMode);
-    values.targetFolder = askPath(QStringLiteral("target-folder"), GetRcString(2), values.targetFolder);
+    values.targetFolder = askPath(QStringLiteral("target-folder"), GetRcString(MessageId::TargetFolderLabel), values.targetFolder);
     askExtension(values);
     values.sessionFile = askSessionFile(values.sessionFile);
-    values.useMemoryCard = askFlag(QStringLiteral("memory-card"), GetRcString(9), values.useMemoryCard);
+    values.useMemoryCard = askFlag(QStringLiteral("memory-card"), GetRcString(MessageId::UseMemoryCard), values.useMemoryCard);
     if (values.useMemoryCard == kOn)
         values.cardDrive = askCardDrive(values.cardDrive);
-    values.useLocalFolder = askFlag(QStringLiteral("local-transfer"), GetRcString(19), values.useLocalFolder);
+    values.useLocalFolder = askFlag(QStringLiteral("local-transfer"), GetRcString(MessageId::UseLocalFolder), values.useLocalFolder);
     if (values.useLocalFolder == kOn)
-        values.localFolder = askPath(QStringLiteral("local-folder"), GetRcString(1010), values.localFolder);
-    values.deleteSource = askFlag(QStringLiteral("delete-source"), GetRcString(18), values.deleteSource);
+        values.localFolder = askPath(QStringLiteral("local-folder"), GetRcString(MessageId::LocalFolderMissing), values.localFolder);
+    values.deleteSource = askFlag(QStringLiteral("delete-source"), GetRcString(MessageId::DeleteSource), values.deleteSource);
 }
 
 // The option's answer once, else a line from the terminal; blanks around it
@@ -158,9 +158,9 @@ QString ConsoleSetup::askFlag(const QString& option, const QString& prompt, cons
 
 QString ConsoleSetup::askRunMode(const QString& current)
 {
-    m_out << GetRcString(14) << ": always = " << GetRcString(15) << " once = " << GetRcString(16) << '\n';
+    m_out << GetRcString(MessageId::ModeFrame) << ": always = " << GetRcString(MessageId::RunAlways) << " once = " << GetRcString(MessageId::RunOnce) << '\n';
     const QString shown = current == kOff ? QStringLiteral("always") : QStringLiteral("once");
-    return askUntilUnderstood(QStringLiteral("run-mode"), GetRcString(14) + QStringLiteral(" (always/once)"),
+    return askUntilUnderstood(QStringLiteral("run-mode"), GetRcString(MessageId::ModeFrame) + QStringLiteral(" (always/once)"),
                               shown, [this](const QString& text) -> std::optional<QString> {
                                   if (text.compare(QLatin1String("always"), Qt::CaseInsensitive) == 0)
                                       return kOff;
@@ -177,13 +177,13 @@ void ConsoleSetup::askExtension(SettingsValues& values)
 {
     QStringList names;
     for (int choice = 0; choice < kExtensionNames; ++choice)
-        names.append(GetRcString(msg::kExtensionFirst + choice));
+        names.append(GetRcString(extensionMessage(choice)));
     bool isNumber = false;
     const int index = values.extIndex.toInt(&isNumber);
     const QString current = !isNumber || index < 0 || index > kOtherExtension ? names.first()
         : index == kOtherExtension                                            ? values.otherExt
                                                                               : names[index];
-    const QString prompt = GetRcString(4) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+    const QString prompt = GetRcString(MessageId::ExtensionLabel) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
         + QStringLiteral(" or another)");
     const QString answer = ask(QStringLiteral("extension"), prompt, current);
     const qsizetype listed = names.indexOf(answer.toLower());
@@ -199,7 +199,7 @@ QString ConsoleSetup::askSessionFile(const QString& current)
                                                                      : m_platform.programFolder + u'\\';
     QStringList shipped = m_platform.files.list(folder + QStringLiteral("*.wme"), ListFilter::Files);
     shipped.sort(Qt::CaseInsensitive);
-    m_out << GetRcString(5) << '\n';
+    m_out << GetRcString(MessageId::SessionFileLabel) << '\n';
     for (qsizetype i = 0; i < shipped.size(); ++i)
         m_out << "  " << (i + 1) << ") " << folder + shipped[i] << '\n';
     const QString answer = askPath(QStringLiteral("session-file"), QStringLiteral("Session file"), current);

@@ -18,10 +18,6 @@ namespace {
 
 const QString kEncoderProgId = QStringLiteral("WMEncEng.WMEncoder");
 
-constexpr int kMsgConverting = 203;
-constexpr int kMsgRecordingDetected = 204;
-constexpr int kMsgAllConverted = 201;
-constexpr int kMsgDiskFull = 212;
 
 QString reasonOf(const std::exception& error)
 {
@@ -42,7 +38,7 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
     bool finished = false;
     try {
         std::unique_ptr<Encoder> encoder = platform.encoders.CreateObject(kEncoderProgId);
-        const QString converting = GetRcText(kMsgConverting, {m_state.sCurrentFile});
+        const QString converting = GetRcText(MessageId::Converting, {m_state.sCurrentFile});
         view.setStatusBoxText(converting);
         view.ShowStatus(converting, icon::kBusy);
         view.repaint();
@@ -111,7 +107,7 @@ void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>
             if (!output)
                 throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.nativeOutput));
             finished = true;
-            m_context.view.ShowProgress(GetRcText(msg::kProgress, {QStringLiteral("100")}));
+            m_context.view.ShowProgress(GetRcText(MessageId::Progress, {QStringLiteral("100")}));
             logConversion(conversion, progress, output->size);
             transferAndDeleteSource(conversion, encoder);
             return;
@@ -221,14 +217,14 @@ void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder)
                            .arg(drive)
                            .arg(kMinimumFreeMegabytes)
                            .arg(m_state.sCurrentFile));
-    platform.messageBoxes.show(GetRcText(kMsgDiskFull, {m_state.sTargetFolder.left(1)}), GetRcString(msg::kTitle),
+    platform.messageBoxes.show(GetRcText(MessageId::DiskFull, {m_state.sTargetFolder.left(1)}), GetRcString(MessageId::Title),
                                MessageIcon::Critical, MessageButtons::Ok);
     EndProgram(exitcode::kFailure);
 }
 
 void ConversionJob::cancelForRecording(const QString& sRecordingFile)
 {
-    const QString text = GetRcText(kMsgRecordingDetected, {sRecordingFile, m_state.sCurrentFile});
+    const QString text = GetRcText(MessageId::RecordingDetected, {sRecordingFile, m_state.sCurrentFile});
     m_context.view.setStatusBoxText(text);
     m_context.view.ShowStatus(text.split(QStringLiteral("\r\n")).value(2), icon::kBusy);
     m_context.view.repaint();
@@ -256,7 +252,7 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
     platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
                                       "left alone until the program starts again.")
                            .arg(conversion.source, reason, problem));
-    const QString text = GetRcText(msg::kLeftAlone, {conversion.source, reason});
+    const QString text = GetRcText(MessageId::LeftAlone, {conversion.source, reason});
     m_context.view.setStatusBoxText(text);
     m_context.view.ShowStatus(text, icon::kIdle);
     return ConversionEnd::Unconvertible;
@@ -264,7 +260,7 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
 
 void ConversionJob::showTargetFolderStatus()
 {
-    const QString text = GetRcText(kMsgAllConverted, {FixDriveRoot(m_state.sTargetFolder), m_state.sFileExt});
+    const QString text = GetRcText(MessageId::AllConverted, {FixDriveRoot(m_state.sTargetFolder), m_state.sFileExt});
     m_context.view.setStatusBoxText(text);
     m_context.view.ShowStatus(text, icon::kIdle);
 }

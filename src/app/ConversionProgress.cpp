@@ -35,10 +35,10 @@ QString ConversionProgress::text() const
     const QString percent = QString::number(int(share * 100));
     const qint64 elapsedMs = m_started.msecsTo(m_now);
     if (share < kMinimumShareForEstimate || elapsedMs < kMinimumElapsedMsForEstimate)
-        return GetRcText(msg::kProgress, {percent});
+        return GetRcText(MessageId::Progress, {percent});
     const qint64 secondsLeft = qint64(double(elapsedMs) * (1 - share) / share / 1000);
     const QString left = QStringLiteral("%1:%2").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QChar(u'0'));
-    return GetRcText(msg::kProgressWithTimeLeft, {percent, left});
+    return GetRcText(MessageId::ProgressWithTimeLeft, {percent, left});
 }
 
 } // namespace tapemill

@@ -15,7 +15,7 @@ HeadlessView::HeadlessView(MainState& state, Power& power, const Clock& clock, s
 
 void HeadlessView::SetMainCaptions()
 {
-    m_core.display().setCaption(GetRcString(msg::kTitle));
+    m_core.display().setCaption(GetRcString(MessageId::Title));
 }
 
 bool HeadlessView::isMenuChecked(MenuEntry entry) const

@@ -8,7 +8,6 @@
 namespace tapemill {
 
 namespace {
-constexpr int kMsgEncoderMissing = 103;
 } // namespace
 
 MainController::MainController(ProgramContext& context)
@@ -65,8 +64,8 @@ void MainController::AcquireInstanceLock()
         EndProgram(exitcode::kNormal);
     case InstanceLock::Outcome::Failed:
         m_context.platform.log.write(QStringLiteral("Not started: %1.").arg(lock.problem()));
-        m_context.platform.messageBoxes.show(GetRcText(msg::kInstanceLockFailed, {lock.problem()}),
-                                             GetRcString(msg::kTitle), MessageIcon::Critical, MessageButtons::Ok);
+        m_context.platform.messageBoxes.show(GetRcText(MessageId::InstanceLockFailed, {lock.problem()}),
+                                             GetRcString(MessageId::Title), MessageIcon::Critical, MessageButtons::Ok);
         EndProgram(exitcode::kFailure);
     }
 }
@@ -78,7 +77,7 @@ void MainController::CheckEncoder()
         m_context.platform.encoders.CreateObject(QStringLiteral("WMEncEng.WMEncoder"));
     } catch (const std::exception& error) {
         qWarning() << "encoder:" << error.what();
-        m_context.platform.messageBoxes.show(GetRcString(kMsgEncoderMissing), GetRcString(msg::kTitle),
+        m_context.platform.messageBoxes.show(GetRcString(MessageId::EncoderMissing), GetRcString(MessageId::Title),
                                              MessageIcon::Critical, MessageButtons::Ok);
         EndProgram(exitcode::kFailure);
     }

@@ -7,7 +7,6 @@
 namespace tapemill {
 
 namespace {
-constexpr int kMsgAvailableWhenRerun = 17;
 } // namespace
 
 MenuCommands::MenuCommands(ProgramContext& context, SettingsLoader& loader)
@@ -21,7 +20,7 @@ void MenuCommands::SettingsButton()
     if (m_state.bInCycle)
         return;
     m_context.view.setTimerInterval(0);
-    m_loader.ShowSettings(GetRcString(kMsgAvailableWhenRerun));
+    m_loader.ShowSettings(GetRcString(MessageId::AvailableWhenRerun));
     m_context.view.setTimerInterval(SettingsLoader::kTimerIntervalMs);
 }
 

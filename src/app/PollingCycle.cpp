@@ -15,12 +15,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr int kMsgAllConverted = 201;
-constexpr int kMsgRecording = 202;
-constexpr int kMsgCountdown = 205;
-constexpr int kMsgWaitingForStart = 208;
-constexpr int kMsgNothingToConvert = 209;
-constexpr int kMsgTargetFolder = 210;
 
 } // namespace
 
@@ -48,11 +42,11 @@ void PollingCycle::Timer()
         // A copy of its own: a tick nested in this one may take a new listing.
         const TargetListing listing = TargetListing::take(m_context.platform.files, m_state, m_lastListing);
         m_lastListing = listing;
-        int statusMessage = 0;
+        std::optional<MessageId> statusMessage;
         if (!waitForStart(listing, statusMessage))
             return;
-        if (statusMessage != 0)
-            showTargetFolder(statusMessage);
+        if (statusMessage)
+            showTargetFolder(*statusMessage);
         QStringList listedNames;
         QList<Conversion> conversionList;
         if (!scan(listing, listedNames) || !collectUnconverted(listing, listedNames, conversionList)
@@ -71,8 +65,8 @@ void PollingCycle::Timer()
 }
 
 // Run-once mode waits for its start time, run-always mode for recordings in
-// progress. Gives the status message of the scan, or 0 for none.
-bool PollingCycle::waitForStart(const TargetListing& listing, int& statusMessage)
+// progress. Gives the status message of the scan, if any.
+bool PollingCycle::waitForStart(const TargetListing& listing, std::optional<MessageId>& statusMessage)
 {
     MainWindowView& view = m_context.view;
     if (isRunOnce()) {
@@ -81,15 +75,15 @@ bool PollingCycle::waitForStart(const TargetListing& listing, int& statusMessage
             || m_state.MinutesLeft == 0;
         if (startTime && !m_state.bStartTimeReached) {
             m_state.bStartTimeReached = true;
-            statusMessage = kMsgTargetFolder;
+            statusMessage = MessageId::TargetFolderIs;
             return true;
         }
         view.HookWindow();
         if (m_state.bStartTimeReached) {
-            statusMessage = 0;
+            statusMessage.reset();
             return true;
         }
-        view.ShowStatus(GetRcText(kMsgWaitingForStart, {QString::number(m_state.StartHH),
+        view.ShowStatus(GetRcText(MessageId::WaitingForStart, {QString::number(m_state.StartHH),
                                                           QStringLiteral("%1").arg(m_state.StartMM, 2, 10, QChar(u'0'))}),
                         icon::kIdle);
         view.repaint();
@@ -100,18 +94,18 @@ bool PollingCycle::waitForStart(const TargetListing& listing, int& statusMessage
     QString sRecordingFile;
     if (!CheckRecordingFinished(m_context, listing, sRecordingFile)) {
         view.HookWindow();
-        const QString text = GetRcText(kMsgRecording, {sRecordingFile});
+        const QString text = GetRcText(MessageId::WaitForRecording, {sRecordingFile});
         view.setStatusBoxText(text);
         view.ShowStatus(text, icon::kBusy);
         view.repaint();
         m_state.bInCycle = false;
         return false;
     }
-    statusMessage = kMsgAllConverted;
+    statusMessage = MessageId::AllConverted;
     return true;
 }
 
-void PollingCycle::showTargetFolder(int message)
+void PollingCycle::showTargetFolder(MessageId message)
 {
     const QString text = GetRcText(message, {FixDriveRoot(m_state.sTargetFolder), m_state.sFileExt});
     m_context.view.setStatusBoxText(text);
@@ -187,7 +181,7 @@ void PollingCycle::endRunOnce()
             m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
         m_state.bStandbyArmed = true;
     } else if (!m_state.bStandbyArmed) {
-        m_context.platform.messageBoxes.show(GetRcString(kMsgNothingToConvert), GetRcString(msg::kTitle),
+        m_context.platform.messageBoxes.show(GetRcString(MessageId::NothingToConvert), GetRcString(MessageId::Title),
                                              MessageIcon::Information, MessageButtons::Ok);
         EndProgram(exitcode::kNormal);
     }
@@ -207,12 +201,12 @@ bool PollingCycle::countDownToStandby()
         return true;
     ++m_state.nStandbyTicks;
     if (m_state.nStandbyTicks <= kStandbyTicks) {
-        view.ShowStatus(GetRcText(kMsgCountdown, {QString::number(120 - 2 * m_state.nStandbyTicks)}), icon::kIdle);
+        view.ShowStatus(GetRcText(MessageId::StandbyCountdown, {QString::number(120 - 2 * m_state.nStandbyTicks)}), icon::kIdle);
         return true;
     }
     m_state.nStandbyTicks = 0;
     m_state.bStandbyArmed = false;
-    view.ShowStatus(GetRcString(msg::kTitle), icon::kIdle);
+    view.ShowStatus(GetRcString(MessageId::Title), icon::kIdle);
     if (m_state.bStopped) {
         endTick();
         return false;
@@ -251,13 +245,13 @@ void PollingCycle::StopCommand()
 {
     MainWindowView& view = m_context.view;
     m_state.bStopped = true;
-    view.ShowStatus(GetRcString(117), icon::kStopped);
+    view.ShowStatus(GetRcString(MessageId::Stopped), icon::kStopped);
     view.setMenuEnabled(MenuEntry::Start, true);
     view.setMenuEnabled(MenuEntry::Settings, true);
     view.setMenuEnabled(MenuEntry::Stop, false);
-    view.setMenuCaption(MenuEntry::Start, GetRcString(116));
-    view.setMenuCaption(MenuEntry::Stop, GetRcString(117));
-    view.setMenuCaption(MenuEntry::Settings, GetRcString(118));
+    view.setMenuCaption(MenuEntry::Start, GetRcString(MessageId::Start));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(MessageId::Stopped));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(MessageId::Settings));
     m_context.platform.events.processPending();
     view.UnhookWindow();
 }
@@ -269,9 +263,9 @@ void PollingCycle::StartCommand()
     view.setMenuEnabled(MenuEntry::Start, false);
     view.setMenuEnabled(MenuEntry::Settings, false);
     view.setMenuEnabled(MenuEntry::Stop, true);
-    view.setMenuCaption(MenuEntry::Start, GetRcString(114));
-    view.setMenuCaption(MenuEntry::Stop, GetRcString(115));
-    view.setMenuCaption(MenuEntry::Settings, GetRcString(102));
+    view.setMenuCaption(MenuEntry::Start, GetRcString(MessageId::Running));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(MessageId::Stop));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(MessageId::SettingsWhileRunning));
 }
 
 } // namespace tapemill

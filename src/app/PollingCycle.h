@@ -3,8 +3,10 @@
 #include "app/ConversionJob.h"
 #include "app/ProgramContext.h"
 #include "app/TargetListing.h"
+#include "base/MessageId.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace tapemill {
 
@@ -24,7 +26,7 @@ public:
 
 private:
     // Each returns false when the tick has ended.
-    bool waitForStart(const TargetListing& listing, int& statusMessage);
+    bool waitForStart(const TargetListing& listing, std::optional<MessageId>& statusMessage);
     bool scan(const TargetListing& listing, QStringList& listedNames);
     bool collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
                             QList<Conversion>& conversionList);
@@ -33,7 +35,7 @@ private:
     bool countDownToStandby();
     void EnterStandby();
 
-    void showTargetFolder(int message);
+    void showTargetFolder(MessageId message);
     void endTick();
     bool isRunOnce() const;
 

@@ -186,10 +186,10 @@ bool QtMainWindow::isHooked() const
 
 void QtMainWindow::SetMainCaptions()
 {
-    m_core.display().setCaption(GetRcString(msg::kTitle));
-    m_fileMenu->setTitle(GetRcString(msg::kMenuFile));
-    m_lblStatus->setText(GetRcString(msg::kStatusLabel));
-    m_cmdSetting->setText(GetRcString(msg::kSettingsButton));
+    m_core.display().setCaption(GetRcString(MessageId::Title));
+    m_fileMenu->setTitle(GetRcString(MessageId::MenuFile));
+    m_lblStatus->setText(GetRcString(MessageId::StatusLabel));
+    m_cmdSetting->setText(GetRcString(MessageId::SettingsWhileRunning));
     m_txtStatus->clear();
     for (std::size_t i = 0; i < kMainMenuItems.size(); ++i)
         m_actions[i]->setText(GetRcString(kMainMenuItems[i].captionId));

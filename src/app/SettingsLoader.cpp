@@ -9,7 +9,6 @@
 namespace tapemill {
 
 namespace {
-constexpr int kMsgTargetFolder = 210;
 constexpr int kOtherExtensionChoice = 5;
 } // namespace
 
@@ -34,7 +33,7 @@ void SettingsLoader::LoadSettings()
         m_state.sTargetFolder.chop(1);
     prepareTargetFolder();
 
-    const QString text = GetRcText(kMsgTargetFolder, {FixDriveRoot(m_state.sTargetFolder)});
+    const QString text = GetRcText(MessageId::TargetFolderIs, {FixDriveRoot(m_state.sTargetFolder)});
     view.setStatusBoxText(text);
     view.ShowStatus(text, icon::kIdle);
     askStartTime();
@@ -76,7 +75,7 @@ void SettingsLoader::deriveFileExtension()
 {
     const int choice = m_state.sExtIndex.toInt();
     m_state.sFileExt = choice == kOtherExtensionChoice ? m_state.sOtherExt
-                                                       : GetRcString(msg::kExtensionFirst + choice);
+                                                       : GetRcString(extensionMessage(choice));
 }
 
 // Says once per target folder how writers are detected there, and clears

@@ -19,7 +19,7 @@ bool WindowDialogs::runSettingsDialog(const QString& title, const QString&)
 
 void WindowDialogs::reportUnreadableSettings(const QString& message)
 {
-    m_platform.messageBoxes.show(message, GetRcString(msg::kTitle), MessageIcon::Critical, MessageButtons::Ok);
+    m_platform.messageBoxes.show(message, GetRcString(MessageId::Title), MessageIcon::Critical, MessageButtons::Ok);
 }
 
 StartTimeChoice WindowDialogs::runStartTimeDialog()

@@ -69,7 +69,7 @@ int main(int argc, char* argv[])
         return exitcode::kNormal;
     }
     if (line.version) {
-        std::cout << GetRcString(msg::kTitle).toStdString() << '\n';
+        std::cout << GetRcString(MessageId::Title).toStdString() << '\n';
         return exitcode::kNormal;
     }
 

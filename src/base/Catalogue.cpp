@@ -218,7 +218,7 @@ int GetTargetPlatform()
     return TAPEMILL_EDITION_VALUE;
 }
 
-QString GetRcStringFor(int edition, int id)
+QString GetRcStringFor(int edition, MessageId id)
 {
     const std::map<int, QString>* table = nullptr;
     if (edition == kEditionJapanese)
@@ -227,11 +227,11 @@ QString GetRcStringFor(int edition, int id)
         table = &englishTable();
     if (!table)
         return {};
-    const auto it = table->find(id);
+    const auto it = table->find(int(id));
     return it == table->end() ? QString() : it->second;
 }
 
-QString GetRcString(int id)
+QString GetRcString(MessageId id)
 {
     return GetRcStringFor(GetTargetPlatform(), id);
 }
@@ -255,7 +255,7 @@ QString ReplacePlaceholders(const QString& text, const QStringList& values)
     return result;
 }
 
-QString GetRcText(int id, const QStringList& values)
+QString GetRcText(MessageId id, const QStringList& values)
 {
     return ReplacePlaceholders(GetRcString(id), values);
 }

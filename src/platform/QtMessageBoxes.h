@@ -12,8 +12,6 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     explicit QtMessageBoxes(QWidget* owner = nullptr) : m_owner(owner) {}
 
-    void setOwner(QWidget* owner) { m_owner = owner; }
-
     MessageAnswer show(const QString& text, const QString& caption, MessageIcon icon,
                        MessageButtons buttons) override;
 

@@ -22,18 +22,6 @@ constexpr int kMaxFieldLength = 2;
 constexpr int kTimeFieldWidth = 32;
 constexpr int kMinutesPerDay = 24 * 60;
 
-constexpr int kInstruction = 301;
-constexpr int kWaitingTime = 302;
-constexpr int kRun = 303;
-constexpr int kExit = 304;
-constexpr int kCurrentTime = 305;
-constexpr int kStartTime = 306;
-constexpr int kEnterCorrectTime = 307;
-constexpr int kRunNow = 308;
-constexpr int kProposalFrame = 309;
-constexpr int kSameTime = 310;
-constexpr int kSameWait = 311;
-constexpr int kNoZeroWait = 312;
 
 constexpr qint16 kRunNowMark = 99;
 
@@ -144,15 +132,15 @@ void frmTime::connectControls()
 
 void frmTime::ApplyTimeTexts()
 {
-    setWindowTitle(GetRcString(msg::kTitle));
-    lblTitle->setText(GetRcString(kInstruction));
-    cmdOK->setText(GetRcString(kRun));
-    cmdCancel->setText(GetRcString(kExit));
-    lblStartTime->setText(GetRcString(kStartTime));
-    cmdRunAtNow->setText(GetRcString(kRunNow));
-    fraDefault->setTitle(GetRcString(kProposalFrame));
-    opt0->setText(GetRcString(kSameTime));
-    opt1->setText(GetRcString(kSameWait));
+    setWindowTitle(GetRcString(MessageId::Title));
+    lblTitle->setText(GetRcString(MessageId::StartTimeInstruction));
+    cmdOK->setText(GetRcString(MessageId::RunButton));
+    cmdCancel->setText(GetRcString(MessageId::ExitButton));
+    lblStartTime->setText(GetRcString(MessageId::StartTime));
+    cmdRunAtNow->setText(GetRcString(MessageId::RunNowButton));
+    fraDefault->setTitle(GetRcString(MessageId::ProposalFrame));
+    opt0->setText(GetRcString(MessageId::SameTime));
+    opt1->setText(GetRcString(MessageId::SameWait));
 }
 
 void frmTime::LoadDefaultStartTime()
@@ -183,14 +171,14 @@ void frmTime::LoadDefaultStartTime()
 void frmTime::UpdateWaitingTime()
 {
     const QTime now = m_platform.clock.now().time();
-    lblCurrentTime->setText(GetRcString(kCurrentTime) + QStringLiteral("     ") + twoDigits(now.hour())
+    lblCurrentTime->setText(GetRcString(MessageId::CurrentTime) + QStringLiteral("     ") + twoDigits(now.hour())
                             + QStringLiteral("  :  ") + twoDigits(now.minute()));
     // Cutting a field changes it, which runs this again on the cut text.
     cutToLastTwo(txtHH);
     cutToLastTwo(txtMM);
 
     m_wait = ComputeWaitingTime(txtHH->text(), txtMM->text(), now);
-    lblMemo->setText(GetRcText(kWaitingTime, {m_wait.sWaitHours, m_wait.sWaitMinutes}));
+    lblMemo->setText(GetRcText(MessageId::WaitingTime, {m_wait.sWaitHours, m_wait.sWaitMinutes}));
 }
 
 void frmTime::SaveDefaultStartTime()
@@ -209,18 +197,18 @@ void frmTime::SaveDefaultStartTime()
 
 void frmTime::showError(const QString& text)
 {
-    m_platform.messageBoxes.show(text, GetRcString(msg::kTitle), MessageIcon::Critical, MessageButtons::Ok);
+    m_platform.messageBoxes.show(text, GetRcString(MessageId::Title), MessageIcon::Critical, MessageButtons::Ok);
 }
 
 void frmTime::onRun()
 {
     UpdateWaitingTime();
     if (!m_wait.isValid()) {
-        showError(GetRcString(kEnterCorrectTime));
+        showError(GetRcString(MessageId::EnterCorrectTime));
         return;
     }
     if (m_wait.nWaitMinutes == 0) {
-        showError(GetRcString(kNoZeroWait));
+        showError(GetRcString(MessageId::NoZeroWait));
         return;
     }
     SaveDefaultStartTime();

@@ -14,19 +14,19 @@ bool EnsureMp3CodecEntry(Registry& registry, MessageBoxes& boxes, QString& messa
 {
     message.clear();
     if (!registry.keyExists(AudioEncodeKey())) {
-        message = GetRcString(1100);
+        message = GetRcString(MessageId::EncoderNotInstalled);
         return false;
     }
     if (registry.queryValue(AudioEncodeKey(), Mp3CodecValueName(), kQueryBufferBytes))
         return true;
 
-    const QString title = GetRcString(msg::kTitle);
-    if (boxes.show(GetRcString(1101), title, MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes) {
+    const QString title = GetRcString(MessageId::Title);
+    if (boxes.show(GetRcString(MessageId::AddMp3Entry), title, MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes) {
         if (registry.setValue(AudioEncodeKey(), Mp3CodecValueName(), QString()))
             return true;
-        boxes.show(GetRcString(1103), title, MessageIcon::Critical, MessageButtons::Ok);
+        boxes.show(GetRcString(MessageId::NoRightToAddEntry), title, MessageIcon::Critical, MessageButtons::Ok);
     }
-    message = GetRcString(1102);
+    message = GetRcString(MessageId::Mp3Unavailable);
     return false;
 }
 

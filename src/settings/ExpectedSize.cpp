@@ -11,7 +11,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr int kExpectedSizeMessage = 20;
 const QString kBitrateMark = QStringLiteral("bitrate=\"");
 
 bool fitsInt32(double value)
@@ -73,14 +72,14 @@ QString ExpectedSizeText(const Files& files, const QString& sessionFile)
 {
     const QString dash = QStringLiteral("-");
     if (sessionFile.isEmpty())
-        return GetRcText(kExpectedSizeMessage, {dash, dash, dash});
+        return GetRcText(MessageId::ExpectedSize, {dash, dash, dash});
     SessionBitrates rates;
     try {
         rates = FindBitrates(ReadSessionText(files, sessionFile));
     } catch (const Error&) {
         // An unreadable file shows zero bitrates.
     }
-    return GetRcText(kExpectedSizeMessage, {QString::number(rates.video), QString::number(rates.audio),
+    return GetRcText(MessageId::ExpectedSize, {QString::number(rates.video), QString::number(rates.audio),
                                             QString::number(MegabytesPerHour(rates.video, rates.audio))});
 }
 

@@ -10,7 +10,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr int kSessionFileFilter = 90;
 const QString kMpegFilter = QStringLiteral("(*.mpeg)");
 
 // Opens the dialog at the Linux folder of a Windows path: the folder itself,
@@ -59,7 +58,7 @@ QString PickFile(const QString& start, const DriveMap& drives, const FileDialogR
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({GetRcString(kSessionFileFilter), kMpegFilter});
+    dialog.setNameFilters({GetRcString(MessageId::SessionFileFilter), kMpegFilter});
     openAt(dialog, start, drives);
     return runAndTranslate(dialog, drives, run);
 }

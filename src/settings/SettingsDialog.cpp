@@ -217,33 +217,33 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event)
 
 void frmSettings::SetCaptions(const QString& sFrmSettingsTitle)
 {
-    setWindowTitle(GetRcString(msg::kSettingsCaption));
+    setWindowTitle(GetRcString(MessageId::SettingsCaption));
     if (!sFrmSettingsTitle.isEmpty())
         cmdCancelExit->hide();
 
-    lblMustFill->setText(GetRcString(41));
-    fraMode->setTitle(GetRcString(14));
-    optAlways->setText(GetRcString(15));
-    optTimer->setText(GetRcString(16));
-    lblFolder->setText(GetRcString(2));
-    cmdRefFolder->setText(GetRcString(3));
-    lblFileExtension->setText(GetRcString(4));
-    lblWMEFile->setText(GetRcString(5));
-    lblWMEURL->setText(GetRcString(40));
-    cmdRefWMEFile->setText(GetRcString(6));
-    lblOptions->setText(GetRcString(42));
-    chkMemoryCard->setText(GetRcString(9));
-    lblWarning->setText(GetRcString(11));
-    cmdRefresh->setText(GetRcString(10));
-    chkLocalFolder->setText(GetRcString(19));
-    cmdRefLocalFolder->setText(GetRcString(3));
-    chkDeleteAfterConvert->setText(GetRcString(18));
-    cmdCancelExit->setText(GetRcString(12));
-    cmdOK->setText(GetRcString(8));
+    lblMustFill->setText(GetRcString(MessageId::RequiredFields));
+    fraMode->setTitle(GetRcString(MessageId::ModeFrame));
+    optAlways->setText(GetRcString(MessageId::RunAlways));
+    optTimer->setText(GetRcString(MessageId::RunOnce));
+    lblFolder->setText(GetRcString(MessageId::TargetFolderLabel));
+    cmdRefFolder->setText(GetRcString(MessageId::BrowseButton));
+    lblFileExtension->setText(GetRcString(MessageId::ExtensionLabel));
+    lblWMEFile->setText(GetRcString(MessageId::SessionFileLabel));
+    lblWMEURL->setText(GetRcString(MessageId::SessionDownloadLink));
+    cmdRefWMEFile->setText(GetRcString(MessageId::SessionFileBrowseButton));
+    lblOptions->setText(GetRcString(MessageId::OptionalFields));
+    chkMemoryCard->setText(GetRcString(MessageId::UseMemoryCard));
+    lblWarning->setText(GetRcString(MessageId::SettingsWarning));
+    cmdRefresh->setText(GetRcString(MessageId::RefreshDrives));
+    chkLocalFolder->setText(GetRcString(MessageId::UseLocalFolder));
+    cmdRefLocalFolder->setText(GetRcString(MessageId::BrowseButton));
+    chkDeleteAfterConvert->setText(GetRcString(MessageId::DeleteSource));
+    cmdCancelExit->setText(GetRcString(MessageId::ExitWithoutSettings));
+    cmdOK->setText(GetRcString(MessageId::OkButton));
     UpdateExpectedSize(QString());
 
     for (int choice = 0; choice < kExtensionCount; ++choice)
-        cmbFileExtension->addItem(GetRcString(msg::kExtensionFirst + choice));
+        cmbFileExtension->addItem(GetRcString(extensionMessage(choice)));
     cmbFileExtension->setCurrentIndex(0);
     RefreshDriveList();
 }
@@ -332,7 +332,7 @@ QString frmSettings::startFolderFor(const QString& fieldText) const
 
 void frmSettings::onRefFolder()
 {
-    const QString chosen = PickFolder(this, GetRcString(7), startFolderFor(txtFolder->text()), m_platform.drives,
+    const QString chosen = PickFolder(this, GetRcString(MessageId::TargetFolderHint), startFolderFor(txtFolder->text()), m_platform.drives,
                                       m_runFileDialog);
     if (!chosen.isEmpty())
         txtFolder->setText(chosen);
@@ -340,7 +340,7 @@ void frmSettings::onRefFolder()
 
 void frmSettings::onRefLocalFolder()
 {
-    txtLocalFolder->setText(PickFolder(this, GetRcString(1010), startFolderFor(txtLocalFolder->text()),
+    txtLocalFolder->setText(PickFolder(this, GetRcString(MessageId::LocalFolderMissing), startFolderFor(txtLocalFolder->text()),
                                        m_platform.drives, m_runFileDialog));
 }
 
@@ -370,7 +370,7 @@ void frmSettings::onOK()
     }
     // Closing as if saved would send start-up round the dialog again without a word.
     if (!WriteSettingsValues(m_store, values)) {
-        showCritical(GetRcText(msg::kSettingsNotSaved, {m_store.settingsFilePath()}));
+        showCritical(GetRcText(MessageId::SettingsNotSaved, {m_store.settingsFilePath()}));
         return;
     }
     finish(Accepted);
@@ -378,7 +378,7 @@ void frmSettings::onOK()
 
 void frmSettings::onCancelExit()
 {
-    const MessageAnswer answer = m_platform.messageBoxes.show(GetRcString(13), GetRcString(msg::kTitle),
+    const MessageAnswer answer = m_platform.messageBoxes.show(GetRcString(MessageId::ReallyExit), GetRcString(MessageId::Title),
                                                               MessageIcon::None, MessageButtons::OkCancel);
     if (answer != MessageAnswer::Ok)
         return;

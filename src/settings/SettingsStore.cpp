@@ -9,10 +9,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Do Not Edit");
 constexpr int kReadBufferSize = 256;
-constexpr int kMsgUnreadable = 1210;
-constexpr int kMsgIsFolder = 1211;
-constexpr int kMsgIsUtf16 = 1212;
-constexpr int kMsgNotText = 1213;
 
 } // namespace
 
@@ -65,13 +61,13 @@ std::optional<QString> SettingsStore::unreadableReason() const
     try {
         bytes = m_files.readAll(path);
     } catch (const Error& error) {
-        return m_files.fileExists(path) ? QString::fromStdString(error.what()) : GetRcString(kMsgIsFolder);
+        return m_files.fileExists(path) ? QString::fromStdString(error.what()) : GetRcString(MessageId::SettingsIsFolder);
     }
     // A UTF-8 mark is read past; UTF-16 is what some editors save as "Unicode".
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return GetRcString(kMsgIsUtf16);
+        return GetRcString(MessageId::SettingsIsUtf16);
     if (bytes.contains('\0'))
-        return GetRcString(kMsgNotText);
+        return GetRcString(MessageId::SettingsNotText);
     return std::nullopt;
 }
 
@@ -81,7 +77,7 @@ std::optional<QString> SettingsStore::unreadableMessage() const
     if (!reason)
         return std::nullopt;
     const QString path = settingsFilePath();
-    return GetRcText(kMsgUnreadable, {m_files.nativePath(path).value_or(path), *reason});
+    return GetRcText(MessageId::SettingsUnreadable, {m_files.nativePath(path).value_or(path), *reason});
 }
 
 } // namespace tapemill

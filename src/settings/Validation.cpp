@@ -10,18 +10,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr int kTargetFolderIncorrect = 1001;
-constexpr int kTargetNotFixed = 1002;
-constexpr int kExtensionBroken = 1003;
-constexpr int kOtherExtensionMissing = 1004;
-constexpr int kOtherExtensionWmv = 1005;
-constexpr int kOtherExtensionPeriod = 1006;
-constexpr int kSessionFileIncorrect = 1007;
-constexpr int kCardDriveMissing = 1008;
-constexpr int kSessionNotFixed = 1009;
-constexpr int kLocalFolderMissing = 1010;
-constexpr int kLocalFolderNotFixed = 1011;
-constexpr int kLocalFolderIsTarget = 1012;
 
 const QString kOtherChoice = QStringLiteral("5");
 const QString kOn = QStringLiteral("1");
@@ -95,51 +83,51 @@ QString ValidateSettings(const Platform& platform, const QString& targetFolder, 
                          const QString& cardDrive, const QString& useLocalFolder, const QString& localFolder)
 {
     if (!beginsWithDriveRoot(targetFolder))
-        return GetRcString(kTargetFolderIncorrect);
+        return GetRcString(MessageId::TargetFolderIncorrect);
     if (!onFixedDrive(platform.drives, targetFolder))
-        return GetRcString(kTargetNotFixed);
+        return GetRcString(MessageId::TargetNotFixed);
     if (!targetFolder.endsWith(QStringLiteral(":\\")) && !somethingExistsAt(platform.files, targetFolder))
-        return GetRcString(kTargetFolderIncorrect);
+        return GetRcString(MessageId::TargetFolderIncorrect);
 
     if (!isExtensionChoice(extIndex))
-        return GetRcString(kExtensionBroken);
+        return GetRcString(MessageId::ExtensionBroken);
     if (extIndex == kOtherChoice) {
         const QString extension = TrimBlanks(otherExt);
         if (extension.isEmpty())
-            return GetRcString(kOtherExtensionMissing);
+            return GetRcString(MessageId::OtherExtensionMissing);
         if (extension.toUpper() == QStringLiteral("WMV"))
-            return GetRcString(kOtherExtensionWmv);
+            return GetRcString(MessageId::OtherExtensionWmv);
         if (otherExt.contains(u'.'))
-            return GetRcString(kOtherExtensionPeriod);
+            return GetRcString(MessageId::OtherExtensionPeriod);
     }
 
     if (!beginsWithDriveRoot(sessionFile) || sessionFile.right(4).toUpper() != QStringLiteral(".WME"))
-        return GetRcString(kSessionFileIncorrect);
+        return GetRcString(MessageId::SessionFileIncorrect);
     if (!onFixedDrive(platform.drives, sessionFile))
-        return GetRcString(kSessionNotFixed);
+        return GetRcString(MessageId::SessionNotFixed);
     if (!platform.files.fileExists(sessionFile))
-        return GetRcString(kSessionFileIncorrect);
+        return GetRcString(MessageId::SessionFileIncorrect);
 
     // A codec problem does not end the checks: a later failure is the one shown.
     QString pending;
     try {
         pending = codecMessage(platform, sessionFile);
     } catch (const Error&) {
-        return GetRcString(kSessionFileIncorrect);
+        return GetRcString(MessageId::SessionFileIncorrect);
     }
 
     if (useMemoryCard == kOn && cardDrive.isEmpty())
-        return GetRcString(kCardDriveMissing);
+        return GetRcString(MessageId::CardDriveMissing);
     if (useLocalFolder == kOn && localFolder.isEmpty())
-        return GetRcString(kLocalFolderMissing);
+        return GetRcString(MessageId::LocalFolderMissing);
 
     // A local folder is checked whenever one is given, used or not.
     if (TrimBlanks(localFolder).isEmpty())
         return pending;
     if (!onFixedDrive(platform.drives, localFolder))
-        return GetRcString(kLocalFolderNotFixed);
+        return GetRcString(MessageId::LocalFolderNotFixed);
     if (localFolder == targetFolder)
-        return GetRcString(kLocalFolderIsTarget);
+        return GetRcString(MessageId::LocalFolderIsTarget);
     return pending;
 }
 

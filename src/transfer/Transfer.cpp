@@ -123,7 +123,7 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
         writeChunk(out, chunk);
         done += chunk.size();
         const int percent = static_cast<int>(double(done) / double(total) * 100);
-        m_status.ShowStatus(GetRcText(206, {QString::number(percent), destination}), icon::kTransfer);
+        m_status.ShowStatus(GetRcText(MessageId::Transferring, {QString::number(percent), destination}), icon::kTransfer);
         events.processPending();
     }
     if (done != total)
@@ -136,7 +136,7 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
 
 bool Transfer::TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile)
 {
-    m_status.ShowStatus(GetRcString(207), icon::kTransfer);
+    m_status.ShowStatus(GetRcString(MessageId::PreparingCardTransfer), icon::kTransfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
     return copyTo(sTargetFolder, sCardDrive + QStringLiteral(":\\"), whyNotToCard(sCardDrive, sOutputFile),
@@ -146,7 +146,7 @@ bool Transfer::TransferToCard(const QString& sTargetFolder, const QString& sCard
 bool Transfer::TransferToLocalFolder(const QString& sTargetFolder, const QString& sLocalFolder,
                                      const QString& sOutputFile)
 {
-    m_status.ShowStatus(GetRcString(211), icon::kTransfer);
+    m_status.ShowStatus(GetRcString(MessageId::PreparingLocalTransfer), icon::kTransfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
     return copyTo(sTargetFolder, sLocalFolder, whyNotToLocalFolder(sLocalFolder, sOutputFile), sOutputFile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/MessageId.h"
+
 #include <array>
 
 namespace tapemill {
@@ -7,7 +9,7 @@ namespace tapemill {
 // One entry of the menu mnuFile as the main window is designed.
 struct MenuItemDesign {
     const char* objectName;
-    int captionId; // caption given at start-up
+    MessageId captionId; // caption given at start-up
     bool enabled;
     bool checkable;
     bool checked;
@@ -15,21 +17,14 @@ struct MenuItemDesign {
 
 // The entries of mnuFile, top to bottom.
 inline constexpr std::array<MenuItemDesign, 8> kMainMenuItems{{
-    {"mnuSettings", 102, false, false, false},
-    {"mnuPower", 107, true, true, true},
-    {"mnuStop", 115, true, false, false},
-    {"mnuStart", 114, false, false, false},
-    {"mnuOpenFolder", 119, true, false, false},
-    {"mnuOpenUrl", 113, true, false, false},
-    {"mnuBugReport", 109, true, false, false},
-    {"mnuExit", 106, true, false, false},
+    {"mnuSettings", MessageId::SettingsWhileRunning, false, false, false},
+    {"mnuPower", MessageId::MenuStandby, true, true, true},
+    {"mnuStop", MessageId::Stop, true, false, false},
+    {"mnuStart", MessageId::Running, false, false, false},
+    {"mnuOpenFolder", MessageId::OpenFolder, true, false, false},
+    {"mnuOpenUrl", MessageId::MenuWebsite, true, false, false},
+    {"mnuBugReport", MessageId::MenuBugReport, true, false, false},
+    {"mnuExit", MessageId::MenuExit, true, false, false},
 }};
-
-// Message ids of the main window's other texts.
-namespace msg {
-constexpr int kMenuFile = 100;
-constexpr int kStatusLabel = 101;
-constexpr int kSettingsButton = 102;
-} // namespace msg
 
 } // namespace tapemill

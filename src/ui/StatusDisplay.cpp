@@ -13,7 +13,7 @@ StatusDisplay::StatusDisplay(TrayHost& host, bool& bInTray, const bool& bStopped
 void StatusDisplay::ShowStatus(const QString& text, int iconId)
 {
     if (!m_inTray) {
-        setCaption(GetRcString(msg::kTitle));
+        setCaption(GetRcString(MessageId::Title));
         return;
     }
     // Called on every tick with a mostly unchanged status: an unchanged

@@ -92,7 +92,7 @@ TEST_F(ConsoleSetupTest, FailingChecksSaveNothingAndSayWhy)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(setUp(c.options), 2);
-        EXPECT_TRUE(printed().contains(GetRcString(c.message))) << c.message;
+        EXPECT_TRUE(printed().contains(GetRcString(MessageId(c.message)))) << c.message;
         EXPECT_EQ(stored(key::kTargetFolder), QStringLiteral("(missing)"));
     }
 }
@@ -136,7 +136,7 @@ TEST_F(ConsoleSetupTest, OnATerminalAFailingCheckAsksAgain)
     const std::string firstRound = "\nC:\\Missing\n\n\nno\nno\nno\n";
     const std::string secondRound = "\nC:\\Rec\n\n\n\n\n\n";
     ASSERT_EQ(setUp({}, firstRound + secondRound), 0) << printed().toStdString();
-    EXPECT_TRUE(printed().contains(GetRcString(1001)));
+    EXPECT_TRUE(printed().contains(GetRcString(MessageId::TargetFolderIncorrect)));
     EXPECT_EQ(stored(key::kTargetFolder), QStringLiteral("C:\\Rec"));
 }
 

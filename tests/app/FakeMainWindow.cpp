@@ -44,10 +44,10 @@ bool FakeMainWindow::takeTaskbarCreated()
 void FakeMainWindow::SetMainCaptions()
 {
     captionsSet = true;
-    menuCaption = {{MenuEntry::Settings, GetRcString(102)}, {MenuEntry::Exit, GetRcString(106)},
-                   {MenuEntry::Power, GetRcString(107)},    {MenuEntry::BugReport, GetRcString(109)},
-                   {MenuEntry::OpenUrl, GetRcString(113)},  {MenuEntry::Start, GetRcString(114)},
-                   {MenuEntry::Stop, GetRcString(115)},     {MenuEntry::OpenFolder, GetRcString(119)}};
+    menuCaption = {{MenuEntry::Settings, GetRcString(MessageId::SettingsWhileRunning)}, {MenuEntry::Exit, GetRcString(MessageId::MenuExit)},
+                   {MenuEntry::Power, GetRcString(MessageId::MenuStandby)},    {MenuEntry::BugReport, GetRcString(MessageId::MenuBugReport)},
+                   {MenuEntry::OpenUrl, GetRcString(MessageId::MenuWebsite)},  {MenuEntry::Start, GetRcString(MessageId::Running)},
+                   {MenuEntry::Stop, GetRcString(MessageId::Stop)},     {MenuEntry::OpenFolder, GetRcString(MessageId::OpenFolder)}};
 }
 
 QStringList FakeMainWindow::statusTexts() const

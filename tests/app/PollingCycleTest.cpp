@@ -127,7 +127,7 @@ TEST_F(PollingCycleTest, CountdownEndsInStandby)
     EXPECT_EQ(view.statusTexts().filter(QStringLiteral("seconds to stand-by")), expected);
     EXPECT_EQ(fake.power.suspendRequests, 0);
     tick();
-    EXPECT_EQ(view.lastStatus(), GetRcString(0));
+    EXPECT_EQ(view.lastStatus(), GetRcString(MessageId::Title));
     EXPECT_EQ(fake.power.suspendRequests, 1);
     EXPECT_FALSE(fake.power.inhibitedAtSuspend) << "the program's own request is not refused by its hook";
     EXPECT_FALSE(controller.exitCode()) << "run-always mode goes on";
@@ -142,7 +142,7 @@ TEST_F(PollingCycleTest, CountdownPastItsLimitDropsTheRequest)
     ticks(30);
     fake.clock.advanceMs(3600 * 1000); // the machine slept meanwhile
     ticks(30);
-    EXPECT_EQ(view.lastStatus(), GetRcString(0));
+    EXPECT_EQ(view.lastStatus(), GetRcString(MessageId::Title));
     EXPECT_EQ(fake.power.suspendRequests, 0);
 }
 

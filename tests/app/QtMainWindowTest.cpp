@@ -95,14 +95,14 @@ TEST_F(QtMainWindowTest, CaptionsOfTheEdition)
 {
     window.setStatusBoxText(QStringLiteral("left over"));
     window.SetMainCaptions();
-    EXPECT_EQ(window.windowTitle(), GetRcString(0));
-    EXPECT_EQ(window.fileMenu()->title(), GetRcString(100));
-    EXPECT_EQ(control<QLabel>("lblStatus")->text(), GetRcString(101));
-    EXPECT_EQ(control<QPushButton>("cmdSetting")->text(), GetRcString(102));
+    EXPECT_EQ(window.windowTitle(), GetRcString(MessageId::Title));
+    EXPECT_EQ(window.fileMenu()->title(), GetRcString(MessageId::MenuFile));
+    EXPECT_EQ(control<QLabel>("lblStatus")->text(), GetRcString(MessageId::StatusLabel));
+    EXPECT_EQ(control<QPushButton>("cmdSetting")->text(), GetRcString(MessageId::SettingsWhileRunning));
     EXPECT_EQ(control<QPlainTextEdit>("txtStatus")->toPlainText(), QString());
     const int captions[] = {102, 107, 115, 114, 119, 113, 109, 106};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(window.menuAction(kEntries[i])->text(), GetRcString(captions[i])) << i;
+        EXPECT_EQ(window.menuAction(kEntries[i])->text(), GetRcString(MessageId(captions[i]))) << i;
 }
 
 TEST_F(QtMainWindowTest, StatusBoxDiscardsTyping)
@@ -136,10 +136,10 @@ TEST_F(QtMainWindowTest, PassesMenuPicksAndTheButtonOn)
 
 TEST_F(QtMainWindowTest, MenuStatesFollowTheProgram)
 {
-    window.setMenuCaption(MenuEntry::Stop, GetRcString(117));
+    window.setMenuCaption(MenuEntry::Stop, GetRcString(MessageId::Stopped));
     window.setMenuEnabled(MenuEntry::Stop, false);
     window.setMenuChecked(MenuEntry::Power, false);
-    EXPECT_EQ(window.menuAction(MenuEntry::Stop)->text(), GetRcString(117));
+    EXPECT_EQ(window.menuAction(MenuEntry::Stop)->text(), GetRcString(MessageId::Stopped));
     EXPECT_FALSE(window.menuAction(MenuEntry::Stop)->isEnabled());
     EXPECT_FALSE(window.isMenuChecked(MenuEntry::Power));
     EXPECT_FALSE(window.menuAction(MenuEntry::Power)->isChecked());

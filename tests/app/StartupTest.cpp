@@ -13,8 +13,8 @@ TEST_F(StartupTest, MissingEncoderShowsMessageAndEnds)
     fake.encoders.script.refuseCreation = true;
     startUp();
     ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
-    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(103));
-    EXPECT_EQ(fake.messageBoxes.shown()[0].caption, GetRcString(0));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(MessageId::EncoderMissing));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].caption, GetRcString(MessageId::Title));
     EXPECT_EQ(fake.messageBoxes.shown()[0].icon, MessageIcon::Critical);
     EXPECT_EQ(controller.exitCode(), 1);
     EXPECT_EQ(view.trayAdds, 0);
@@ -74,7 +74,7 @@ TEST_F(StartupTest, InvalidSettingsBringTheDialogBackUntilTheyPass)
     };
     startUp();
     EXPECT_EQ(shown, 3);
-    EXPECT_EQ(dialogs.validationMessages[0], GetRcString(1001));
+    EXPECT_EQ(dialogs.validationMessages[0], GetRcString(MessageId::TargetFolderIncorrect));
     EXPECT_EQ(state.sTargetFolder, kTarget);
 }
 

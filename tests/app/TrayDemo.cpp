@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     state.bInTray = true;
     if (!parser.isSet(QStringLiteral("screen-only")))
         window.AddTrayIcon();
-    const QString status = GetRcText(203, {QStringLiteral("D:\\Rec\\news.mpg")});
+    const QString status = GetRcText(MessageId::Converting, {QStringLiteral("D:\\Rec\\news.mpg")});
     window.ShowStatus(status, iconId);
     if (parser.isSet(QStringLiteral("window"))) {
         window.setStatusBoxText(status);

@@ -28,14 +28,14 @@ TEST(DiskFullTest, FullTargetDriveEndsTheProgramWithoutOutput)
 
     program.start();
     ASSERT_TRUE(program.waitFor([&] {
-        return program.output().contains(GetRcText(203, {QStringLiteral("C:\\Rec\\long.mpg")}));
+        return program.output().contains(GetRcText(MessageId::Converting, {QStringLiteral("C:\\Rec\\long.mpg")}));
     })) << program.output().toStdString();
     program.declareFreeSpace(u'C', 400);
     ASSERT_TRUE(program.waitForExit());
 
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 1);
-    EXPECT_TRUE(program.errors().contains(GetRcText(212, {QStringLiteral("C")}))) << program.errors().toStdString();
+    EXPECT_TRUE(program.errors().contains(GetRcText(MessageId::DiskFull, {QStringLiteral("C")}))) << program.errors().toStdString();
     EXPECT_EQ(visibleFiles(program.native(QStringLiteral("c/Rec")), QStringLiteral("*.wmv")), QStringList());
     EXPECT_EQ(contents(source), recorded);
 }

@@ -31,12 +31,12 @@ QString rec(const QString& name)
 
 QString convertingStatus(const QString& baseName)
 {
-    return GetRcText(203, {QStringLiteral("C:\\Rec\\%1.mpg").arg(baseName)});
+    return GetRcText(MessageId::Converting, {QStringLiteral("C:\\Rec\\%1.mpg").arg(baseName)});
 }
 
 QString idleStatus()
 {
-    return GetRcText(201, {QStringLiteral("C:\\Rec"), GetRcString(msg::kExtensionFirst)});
+    return GetRcText(MessageId::AllConverted, {QStringLiteral("C:\\Rec"), GetRcString(MessageId::ExtensionFirst)});
 }
 
 // The status line after which a kill is aimed.
@@ -45,7 +45,7 @@ enum class Anchor { Start, Converting, CardPreparation, CardCopying, LocalPrepar
 // Any progress line of the copy to the destination.
 QString copyingTo(const QString& destination)
 {
-    return GetRcText(206, {QStringLiteral("<percent>"), destination}).section(QStringLiteral("<percent>"), 1);
+    return GetRcText(MessageId::Transferring, {QStringLiteral("<percent>"), destination}).section(QStringLiteral("<percent>"), 1);
 }
 
 QString anchorText(Anchor anchor, const QString& baseName)
@@ -56,15 +56,15 @@ QString anchorText(Anchor anchor, const QString& baseName)
     case Anchor::Converting:
         return convertingStatus(baseName);
     case Anchor::CardPreparation:
-        return GetRcString(207);
+        return GetRcString(MessageId::PreparingCardTransfer);
     case Anchor::CardCopying:
         return copyingTo(QStringLiteral("D:\\%1.wmv").arg(baseName));
     case Anchor::LocalPreparation:
-        return GetRcString(211);
+        return GetRcString(MessageId::PreparingLocalTransfer);
     case Anchor::LocalCopying:
         return copyingTo(QStringLiteral("C:\\Copies\\%1.wmv").arg(baseName));
     case Anchor::LocalCopied:
-        return GetRcText(206, {QStringLiteral("100"), QStringLiteral("C:\\Copies\\%1.wmv").arg(baseName)});
+        return GetRcText(MessageId::Transferring, {QStringLiteral("100"), QStringLiteral("C:\\Copies\\%1.wmv").arg(baseName)});
     }
     return QString();
 }
@@ -106,9 +106,9 @@ QString phaseAtKill(const ProgramFolder& program, const QString& baseName)
         return QStringLiteral("after deleting the source");
     if (!output.contains(convertingStatus(baseName)))
         return QStringLiteral("start-up");
-    if (lastLine.contains(GetRcString(207)))
+    if (lastLine.contains(GetRcString(MessageId::PreparingCardTransfer)))
         return QStringLiteral("card transfer: waiting");
-    if (lastLine.contains(GetRcString(211)))
+    if (lastLine.contains(GetRcString(MessageId::PreparingLocalTransfer)))
         return QStringLiteral("local transfer: waiting");
     if (lastLine.contains(copyingTo(QStringLiteral("D:\\%1.wmv").arg(baseName))))
         return QFile::exists(program.native(QStringLiteral("d/%1.wmv").arg(baseName)))

@@ -79,8 +79,8 @@ protected:
     // The given number of files were converted and the program is idle again.
     bool waitUntilConverted(int count, int deadlineMs)
     {
-        const QString converting = GetRcText(203, {QStringLiteral("|")}).section(u'|', 0, 0);
-        const QString idle = GetRcText(201, {QStringLiteral("C:\\Rec"), GetRcString(msg::kExtensionFirst)});
+        const QString converting = GetRcText(MessageId::Converting, {QStringLiteral("|")}).section(u'|', 0, 0);
+        const QString idle = GetRcText(MessageId::AllConverted, {QStringLiteral("C:\\Rec"), GetRcString(MessageId::ExtensionFirst)});
         return program.waitFor(
             [&] {
                 const QString text = program.output();

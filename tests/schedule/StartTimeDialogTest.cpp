@@ -46,7 +46,7 @@ protected:
 
     static QString waiting(const char* h, const char* m)
     {
-        return GetRcText(302, {QString::fromLatin1(h), QString::fromLatin1(m)});
+        return GetRcText(MessageId::WaitingTime, {QString::fromLatin1(h), QString::fromLatin1(m)});
     }
 
     QString stored(int key) const { return store.ReadSetting(key, QStringLiteral("<none>")); }
@@ -58,16 +58,16 @@ protected:
 TEST_F(StartTimeDialogTest, ShowsItsTexts)
 {
     const auto dialog = open();
-    EXPECT_EQ(dialog->windowTitle(), GetRcString(0));
-    EXPECT_EQ(control<QLabel>(*dialog, "lblTitle")->text(), GetRcString(301));
-    EXPECT_EQ(control<QLabel>(*dialog, "lblStartTime")->text(), GetRcString(306));
+    EXPECT_EQ(dialog->windowTitle(), GetRcString(MessageId::Title));
+    EXPECT_EQ(control<QLabel>(*dialog, "lblTitle")->text(), GetRcString(MessageId::StartTimeInstruction));
+    EXPECT_EQ(control<QLabel>(*dialog, "lblStartTime")->text(), GetRcString(MessageId::StartTime));
     EXPECT_EQ(control<QLabel>(*dialog, "lblColon")->text(), QStringLiteral(":"));
-    EXPECT_EQ(control<QPushButton>(*dialog, "cmdOK")->text(), GetRcString(303));
-    EXPECT_EQ(control<QPushButton>(*dialog, "cmdCancel")->text(), GetRcString(304));
-    EXPECT_EQ(control<QPushButton>(*dialog, "cmdRunAtNow")->text(), GetRcString(308));
-    EXPECT_EQ(control<QRadioButton>(*dialog, "opt0")->text(), GetRcString(310));
-    EXPECT_EQ(control<QRadioButton>(*dialog, "opt1")->text(), GetRcString(311));
-    EXPECT_EQ(control<QLabel>(*dialog, "lblCurrentTime")->text(), GetRcString(305) + "     10  :  00");
+    EXPECT_EQ(control<QPushButton>(*dialog, "cmdOK")->text(), GetRcString(MessageId::RunButton));
+    EXPECT_EQ(control<QPushButton>(*dialog, "cmdCancel")->text(), GetRcString(MessageId::ExitButton));
+    EXPECT_EQ(control<QPushButton>(*dialog, "cmdRunAtNow")->text(), GetRcString(MessageId::RunNowButton));
+    EXPECT_EQ(control<QRadioButton>(*dialog, "opt0")->text(), GetRcString(MessageId::SameTime));
+    EXPECT_EQ(control<QRadioButton>(*dialog, "opt1")->text(), GetRcString(MessageId::SameWait));
+    EXPECT_EQ(control<QLabel>(*dialog, "lblCurrentTime")->text(), GetRcString(MessageId::CurrentTime) + "     10  :  00");
 }
 
 TEST_F(StartTimeDialogTest, EntriesAtTenOClock)
@@ -119,8 +119,8 @@ TEST_F(StartTimeDialogTest, RunRefusesEntriesThatGiveNoWait)
         EXPECT_TRUE(dialog->isVisible()) << c.hh << ":" << c.mm;
         ASSERT_EQ(fake.messageBoxes.shown().size(), 1) << c.hh << ":" << c.mm;
         const test::ShownMessage& box = fake.messageBoxes.shown()[0];
-        EXPECT_EQ(box.text, GetRcString(c.message));
-        EXPECT_EQ(box.caption, GetRcString(0));
+        EXPECT_EQ(box.text, GetRcString(MessageId(c.message)));
+        EXPECT_EQ(box.caption, GetRcString(MessageId::Title));
         EXPECT_EQ(box.icon, MessageIcon::Critical);
     }
     EXPECT_EQ(stored(key::kProposalKind), QStringLiteral("<none>"));
@@ -166,7 +166,7 @@ TEST_F(StartTimeDialogTest, WaitCountsDownWithTheClock)
     enter(*dialog, QStringLiteral("11"), QStringLiteral("30"));
     fake.clock.advanceMs(61 * 1000);
     dialog->UpdateWaitingTime();
-    EXPECT_EQ(control<QLabel>(*dialog, "lblCurrentTime")->text(), GetRcString(305) + "     10  :  01");
+    EXPECT_EQ(control<QLabel>(*dialog, "lblCurrentTime")->text(), GetRcString(MessageId::CurrentTime) + "     10  :  01");
     EXPECT_EQ(memo(*dialog), waiting("1", "29"));
 }
 

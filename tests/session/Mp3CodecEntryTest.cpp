@@ -29,7 +29,7 @@ TEST_F(Mp3CodecEntryTest, YesAddsTheValueOnce)
     fake.messageBoxes.queueAnswer(MessageAnswer::Yes);
     EXPECT_TRUE(EnsureMp3CodecEntry(fake.registry, fake.messageBoxes, message));
     ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
-    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(1101));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(MessageId::AddMp3Entry));
     EXPECT_EQ(fake.messageBoxes.shown()[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(fake.messageBoxes.shown()[0].icon, MessageIcon::None);
     EXPECT_EQ(fake.registry.queryValue(AudioEncodeKey(), Mp3CodecValueName(), 128), QString());
@@ -41,7 +41,7 @@ TEST_F(Mp3CodecEntryTest, NoLeavesTheRegistryAlone)
 {
     fake.messageBoxes.queueAnswer(MessageAnswer::No);
     EXPECT_FALSE(EnsureMp3CodecEntry(fake.registry, fake.messageBoxes, message));
-    EXPECT_EQ(message, GetRcString(1102));
+    EXPECT_EQ(message, GetRcString(MessageId::Mp3Unavailable));
     EXPECT_FALSE(valuePresent());
 }
 
@@ -50,9 +50,9 @@ TEST_F(Mp3CodecEntryTest, RefusedWriteShowsTheRightsMessage)
     QFile::setPermissions(storePath(), QFileDevice::ReadOwner);
     fake.messageBoxes.queueAnswer(MessageAnswer::Yes);
     EXPECT_FALSE(EnsureMp3CodecEntry(fake.registry, fake.messageBoxes, message));
-    EXPECT_EQ(message, GetRcString(1102));
+    EXPECT_EQ(message, GetRcString(MessageId::Mp3Unavailable));
     ASSERT_EQ(fake.messageBoxes.shown().size(), 2);
-    EXPECT_EQ(fake.messageBoxes.shown()[1].text, GetRcString(1103));
+    EXPECT_EQ(fake.messageBoxes.shown()[1].text, GetRcString(MessageId::NoRightToAddEntry));
     EXPECT_EQ(fake.messageBoxes.shown()[1].icon, MessageIcon::Critical);
     EXPECT_FALSE(valuePresent());
 }
@@ -61,7 +61,7 @@ TEST_F(Mp3CodecEntryTest, MissingKeyMeansNoEncoder)
 {
     fake.writeFile(QStringLiteral("C:\\Tapemill\\") + FileRegistry::fileName(), "[Other]\r\n");
     EXPECT_FALSE(EnsureMp3CodecEntry(fake.registry, fake.messageBoxes, message));
-    EXPECT_EQ(message, GetRcString(1100));
+    EXPECT_EQ(message, GetRcString(MessageId::EncoderNotInstalled));
     EXPECT_TRUE(fake.messageBoxes.shown().isEmpty());
 }
 

@@ -57,7 +57,7 @@ TEST_F(PickersTest, FileDialogOffersSessionFilesFirst)
 {
     fake.writeFile(QStringLiteral("C:\\Rec\\a.wme"), "x");
     EXPECT_EQ(PickFile(QStringLiteral("C:\\Rec\\a.wme"), fake.drives, answer({})), QString());
-    EXPECT_EQ(filters, QStringList({GetRcString(90), QStringLiteral("(*.mpeg)")}));
+    EXPECT_EQ(filters, QStringList({GetRcString(MessageId::SessionFileFilter), QStringLiteral("(*.mpeg)")}));
     EXPECT_EQ(folder, nativeFolder(QStringLiteral("C:\\Rec")));
     EXPECT_EQ(owner, nullptr);
 }

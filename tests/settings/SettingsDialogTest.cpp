@@ -35,7 +35,7 @@ struct ShownFileDialog {
 
 QString expectedSize(const QString& video, const QString& audio, const QString& megabytes)
 {
-    return GetRcText(20, {video, audio, megabytes});
+    return GetRcText(MessageId::ExpectedSize, {video, audio, megabytes});
 }
 
 } // namespace
@@ -127,24 +127,24 @@ TEST_F(SettingsDialogTest, FirstRunShowsTheDefaults)
 TEST_F(SettingsDialogTest, ShowsEveryCaption)
 {
     const auto dialog = open();
-    EXPECT_EQ(dialog->windowTitle(), GetRcString(1));
+    EXPECT_EQ(dialog->windowTitle(), GetRcString(MessageId::SettingsCaption));
     const std::pair<const char*, int> captions[] = {
         {"lblMustFill", 41}, {"lblFolder", 2},  {"lblFileExtension", 4}, {"lblWMEFile", 5},
         {"lblWMEURL", 40},   {"lblOptions", 42}, {"lblWarning", 11},
     };
     for (const auto& [name, id] : captions)
-        EXPECT_EQ(control<QLabel>(*dialog, name)->text(), GetRcString(id)) << name;
+        EXPECT_EQ(control<QLabel>(*dialog, name)->text(), GetRcString(MessageId(id))) << name;
     const std::pair<const char*, int> buttons[] = {
         {"optAlways", 15},     {"optTimer", 16},       {"cmdRefFolder", 3},          {"cmdRefWMEFile", 6},
         {"chkMemoryCard", 9},  {"cmdRefresh", 10},     {"chkLocalFolder", 19},       {"cmdRefLocalFolder", 3},
         {"chkDeleteAfterConvert", 18}, {"cmdCancelExit", 12}, {"cmdOK", 8},
     };
     for (const auto& [name, id] : buttons)
-        EXPECT_EQ(control<QAbstractButton>(*dialog, name)->text(), GetRcString(id)) << name;
+        EXPECT_EQ(control<QAbstractButton>(*dialog, name)->text(), GetRcString(MessageId(id))) << name;
     QStringList extensions;
     for (int i = 0; i < control<QComboBox>(*dialog, "cmbFileExtension")->count(); ++i)
         extensions << control<QComboBox>(*dialog, "cmbFileExtension")->itemText(i);
-    EXPECT_EQ(extensions, QStringList({"mpg", "mpeg", "avi", "asf", "wmv", GetRcString(2005)}));
+    EXPECT_EQ(extensions, QStringList({"mpg", "mpeg", "avi", "asf", "wmv", GetRcString(extensionMessage(5))}));
 }
 
 TEST_F(SettingsDialogTest, RequiredFieldsAreYellowAndHeadingsUnderlined)
@@ -169,7 +169,7 @@ TEST_F(SettingsDialogTest, RequiredFieldsAreYellowAndHeadingsUnderlined)
 
 TEST_F(SettingsDialogTest, OpenedFromTheMainWindowHasNoExitAndNoOtherWayOut)
 {
-    const auto dialog = open(GetRcString(17));
+    const auto dialog = open(GetRcString(MessageId::AvailableWhenRerun));
     EXPECT_TRUE(control<QPushButton>(*dialog, "cmdCancelExit")->isHidden());
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     dialog->reject();
@@ -187,8 +187,8 @@ TEST_F(SettingsDialogTest, ExitAsksAndEndsWithoutSaving)
     EXPECT_FALSE(dialog->exitRequested());
     ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
     const test::ShownMessage& box = fake.messageBoxes.shown()[0];
-    EXPECT_EQ(box.text, GetRcString(13));
-    EXPECT_EQ(box.caption, GetRcString(0));
+    EXPECT_EQ(box.text, GetRcString(MessageId::ReallyExit));
+    EXPECT_EQ(box.caption, GetRcString(MessageId::Title));
     EXPECT_EQ(box.icon, MessageIcon::None);
     EXPECT_EQ(box.buttons, MessageButtons::OkCancel);
 
@@ -264,12 +264,12 @@ TEST_F(SettingsDialogTest, CancellingEachPicker)
     EXPECT_EQ(sizeLabel(*dialog), expectedSize("-", "-", "-"));
 
     ASSERT_EQ(shownDialogs.size(), 3);
-    EXPECT_EQ(shownDialogs[0].title, GetRcString(7));
+    EXPECT_EQ(shownDialogs[0].title, GetRcString(MessageId::TargetFolderHint));
     EXPECT_EQ(shownDialogs[0].folder, QDir(fake.native(QStringLiteral("C:\\Rec"))).absolutePath());
     EXPECT_EQ(shownDialogs[0].mode, QFileDialog::Directory);
     // C:\Out does not exist: the browser starts at the program's folder.
     EXPECT_EQ(shownDialogs[1].folder, QDir(fake.native(fake.programFolder)).absolutePath());
-    EXPECT_EQ(shownDialogs[2].filters, QStringList({GetRcString(90), QStringLiteral("(*.mpeg)")}));
+    EXPECT_EQ(shownDialogs[2].filters, QStringList({GetRcString(MessageId::SessionFileFilter), QStringLiteral("(*.mpeg)")}));
     EXPECT_EQ(shownDialogs[2].folder, QDir(fake.native(fake.programFolder)).absolutePath());
 }
 
@@ -357,8 +357,8 @@ TEST_F(SettingsDialogTest, RefusedSettingsAreShownAndNothingIsWritten)
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
     const test::ShownMessage& box = fake.messageBoxes.shown()[0];
-    EXPECT_EQ(box.text, GetRcString(1001));
-    EXPECT_EQ(box.caption, GetRcString(1));
+    EXPECT_EQ(box.text, GetRcString(MessageId::TargetFolderIncorrect));
+    EXPECT_EQ(box.caption, GetRcString(MessageId::SettingsCaption));
     EXPECT_EQ(box.icon, MessageIcon::Critical);
     EXPECT_EQ(field(*dialog, "txtFolder")->text(), QStringLiteral("C:\\NoSuchFolder"));
     EXPECT_FALSE(fake.fileExists(store.settingsFilePath()));
@@ -372,7 +372,7 @@ TEST_F(SettingsDialogTest, SettingsThatCannotBeSavedKeepTheDialogOpen)
     click(*dialog, "cmdOK");
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
-    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcText(msg::kSettingsNotSaved, {store.settingsFilePath()}));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcText(MessageId::SettingsNotSaved, {store.settingsFilePath()}));
     EXPECT_EQ(fake.messageBoxes.shown()[0].icon, MessageIcon::Critical);
 }
 
@@ -428,7 +428,7 @@ TEST_F(SettingsDialogTest, RefreshDropsAVanishedDrive)
     control<QCheckBox>(*dialog, "chkMemoryCard")->setChecked(true);
     click(*dialog, "cmdOK");
     ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
-    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(1008));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(MessageId::CardDriveMissing));
 
     control<QCheckBox>(*dialog, "chkMemoryCard")->setChecked(false);
     click(*dialog, "cmdOK");

@@ -103,7 +103,7 @@ TEST_F(ValidationTest, EachCheckPassesAndFails)
     for (const Case& c : cases) {
         SettingsSet set;
         c.change(set);
-        EXPECT_EQ(validate(set), c.message ? GetRcString(c.message) : QString()) << c.name;
+        EXPECT_EQ(validate(set), c.message ? GetRcString(MessageId(c.message)) : QString()) << c.name;
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(ValidationTest, UnreadableSessionFileIsIncorrect)
     fake.writeFile(QStringLiteral("C:\\Tapemill\\short.wme"), QByteArray("\xFF\xFE", 2));
     SettingsSet set;
     set.sessionFile = QStringLiteral("C:\\Tapemill\\short.wme");
-    EXPECT_EQ(validate(set), GetRcString(1007));
+    EXPECT_EQ(validate(set), GetRcString(MessageId::SessionFileIncorrect));
 }
 
 TEST_F(ValidationTest, Mp3SessionWithTheCodecEntryPassesWithoutQuestion)
@@ -136,15 +136,15 @@ TEST_F(ValidationTest, Mp3SessionAsksForTheCodecEntry)
     writeSession(QStringLiteral("C:\\Tapemill\\PPC2002.WME"), kMp3Session);
 
     fake.messageBoxes.queueAnswer(MessageAnswer::No);
-    EXPECT_EQ(validate({}), GetRcString(1102));
+    EXPECT_EQ(validate({}), GetRcString(MessageId::Mp3Unavailable));
     ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
-    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(1101));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text, GetRcString(MessageId::AddMp3Entry));
 
     // A later failure replaces the pending codec message.
     fake.messageBoxes.queueAnswer(MessageAnswer::No);
     SettingsSet cardWithoutDrive;
     cardWithoutDrive.useMemoryCard = QStringLiteral("1");
-    EXPECT_EQ(validate(cardWithoutDrive), GetRcString(1008));
+    EXPECT_EQ(validate(cardWithoutDrive), GetRcString(MessageId::CardDriveMissing));
 
     fake.messageBoxes.queueAnswer(MessageAnswer::Yes);
     EXPECT_EQ(validate({}), QString());
@@ -155,6 +155,6 @@ TEST_F(ValidationTest, Mp3SessionWithoutTheEncoderKey)
 {
     writeSession(QStringLiteral("C:\\Tapemill\\PPC2002.WME"), kMp3Session);
     fake.writeFile(QStringLiteral("C:\\Tapemill\\") + FileRegistry::fileName(), QByteArray());
-    EXPECT_EQ(validate({}), GetRcString(1100));
+    EXPECT_EQ(validate({}), GetRcString(MessageId::EncoderNotInstalled));
     EXPECT_TRUE(fake.messageBoxes.shown().isEmpty());
 }

@@ -98,7 +98,7 @@ TEST_F(StatusDisplayTest, OutOfTheTrayTheCaptionIsTheTitle)
     display.setIcon(icon::kIdle);
     host.calls.clear();
     display.ShowStatus(QStringLiteral("Converting"), icon::kBusy);
-    EXPECT_EQ(host.caption_, GetRcString(msg::kTitle));
+    EXPECT_EQ(host.caption_, GetRcString(MessageId::Title));
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(display.iconId(), icon::kIdle);
 }

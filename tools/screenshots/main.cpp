@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
         // From the main window, with "Other" chosen: the extension box shows.
         store.WriteSetting(key::kExtIndex, QStringLiteral("5"));
         store.WriteSetting(key::kOtherExt, QStringLiteral("m2p"));
-        frmSettings dialog(platform, store, GetRcString(17));
+        frmSettings dialog(platform, store, GetRcString(MessageId::AvailableWhenRerun));
         saved = save(dialog, folder, QStringLiteral("settings-other.png")) && saved;
     }
     {
