@@ -1,12 +1,11 @@
 #include "AtomicWrite.h"
 
 #include "Error.h"
+#include "PartFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,43 +35,28 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// The permissions the new contents keep: those of the file they replace.
+mode_t modeToKeep(const QString& nativePath)
+{
+    struct stat existing {};
+    if (::stat(QFile::encodeName(nativePath).constData(), &existing) != 0)
+        return 0644;
+    if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
+        throw failure(QStringLiteral("Cannot replace"), nativePath);
+    }
+    return existing.st_mode & 07777;
+}
+
 } // namespace
 
 void writeFileAtomically(const QString& nativePath, const QByteArray& bytes)
 {
-    const QByteArray target = QFile::encodeName(nativePath);
-    mode_t mode = 0644;
-    struct stat existing {};
-    if (::stat(target.constData(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
-            errno = EACCES;
-            throw failure(QStringLiteral("Cannot replace"), nativePath);
-        }
-        mode = existing.st_mode & 07777;
-    }
-
-    const QFileInfo info(nativePath);
-    QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw failure(QStringLiteral("Cannot create a temporary file beside"), nativePath);
-
-    const bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok || ::rename(temp.constData(), target.constData()) != 0) {
-        const int renameErrno = ok ? errno : savedErrno;
-        ::unlink(temp.constData());
-        errno = renameErrno;
+    const mode_t mode = modeToKeep(nativePath);
+    PartFile part(nativePath);
+    if (!writeAll(part.handle(), bytes) || ::fchmod(part.handle(), mode) != 0)
         throw failure(QStringLiteral("Cannot write"), nativePath);
-    }
-
-    // The rename itself is durable only once the folder is synced.
-    const int folder = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    part.commitReplacing();
 }
 
 } // namespace tapemill

@@ -5,7 +5,7 @@
 
 namespace tapemill {
 
-// Writes bytes to a Linux path through a temporary file in the same folder,
+// Writes bytes to a Linux path through a part file beside it (PartFile),
 // flushed to disk and renamed over the old file. A crash at any moment leaves
 // either the old or the new contents. An existing file without write
 // permission is refused, as Windows refuses to replace a read-only file.

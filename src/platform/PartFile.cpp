@@ -64,18 +64,36 @@ bool PartFile::isPartFileName(const QString& name)
     return name.startsWith(kPrefix) && name.endsWith(kSuffix) && name.size() == kPrefix.size() + 6 + kSuffix.size();
 }
 
-void PartFile::commit()
+void PartFile::flush()
 {
     if (::fsync(m_fd) != 0)
         throw Error(QStringLiteral("Cannot flush %1: %2").arg(m_partPath, errnoText()));
+}
+
+// The new name itself is durable only once the folder is synced.
+void PartFile::finish()
+{
+    m_committed = true;
+    syncFolder(QFileInfo(m_finalPath).path());
+}
+
+void PartFile::commit()
+{
+    flush();
     if (!renameWithoutReplacing(QFile::encodeName(m_partPath), QFile::encodeName(m_finalPath))) {
         if (errno == EEXIST)
             throw Error(QStringLiteral("%1 appeared meanwhile and is left as it is").arg(m_finalPath));
         throw Error(QStringLiteral("Cannot give the output the name %1: %2").arg(m_finalPath, errnoText()));
     }
-    m_committed = true;
-    // The new name itself is durable only once the folder is synced.
-    syncFolder(QFileInfo(m_finalPath).path());
+    finish();
+}
+
+void PartFile::commitReplacing()
+{
+    flush();
+    if (::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_finalPath).constData()) != 0)
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(m_finalPath, errnoText()));
+    finish();
 }
 
 void PartFile::discard() noexcept

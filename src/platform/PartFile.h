@@ -4,9 +4,9 @@
 
 namespace tapemill {
 
-// The hidden file a new output or copy is written to before it gets its name,
-// so that a crash, a kill or a failure never leaves a truncated file under
-// that name. Its name is short and unique (".tapemill-XXXXXX.part" beside the
+// The hidden file that every file the program writes (outputs, copies,
+// settings, session files) is written to before it gets its name, so that a
+// crash, a kill or a failure never leaves a truncated file under that name. Its name is short and unique (".tapemill-XXXXXX.part" beside the
 // final file), it is created exclusively and held locked while in use, so
 // that two writers never share one and leftovers of a killed run can be told
 // from files in use.
@@ -26,9 +26,15 @@ public:
     // must still be free: nothing that this writer did not create is ever
     // replaced. Throws tapemill::Error when this fails.
     void commit();
+    // The same for a file the program owns (settings, session files): the
+    // new contents take the place of the old in one step.
+    void commitReplacing();
     void discard() noexcept;
 
 private:
+    void flush();
+    void finish();
+
     QString m_finalPath;
     QString m_partPath;
     int m_fd = -1;
