@@ -103,10 +103,8 @@ int main(int argc, char* argv[])
     bench::BenchPlatform bench(folder);
     Platform platform = bench.platform();
     MainState state;
-    state.sTargetFolder = QStringLiteral("C:\\Rec");
-    state.sExtIndex = QStringLiteral("0");
-    state.sFileExt = QStringLiteral("mpg");
-    state.sRunMode = QStringLiteral("0");
+    state.settings.sTargetFolder = QStringLiteral("C:\\Rec");
+    state.settings.sFileExt = QStringLiteral("mpg");
     SettingsStore settings(platform.files, platform.programFolder);
     NullView view;
     ProgramContext context{platform, state, settings, view, bench.unused};

@@ -60,7 +60,7 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
     try {
         for (;;) {
             askAll(values);
-            const QString problem = ValidateSettingsValues(platform, values, values.cardDrive);
+            const QString problem = ValidateSettings(platform, values);
             if (problem.isEmpty())
                 break;
             m_out << multiLine(problem) << '\n';

@@ -36,18 +36,18 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
     Platform& platform = m_context.platform;
     MainWindowView& view = m_context.view;
     bool finished = false;
+    m_settings = m_state.settings;
     try {
         std::unique_ptr<Encoder> encoder = platform.encoders.CreateObject(kEncoderProgId);
-        const QString converting = GetRcText(MessageId::Converting, {m_state.sCurrentFile});
+        const QString converting = GetRcText(MessageId::Converting, {conversion.source});
         view.setStatusBoxText(converting);
         view.ShowStatus(converting, icon::kBusy);
         view.repaint();
 
-        m_state.sOutputFile = GetWMVFileName(m_state.sCurrentFile, m_state.sExtIndex);
-        PatchSessionFile(platform.files, m_state.sSessionFile, m_state.sCurrentFile, m_state.sOutputFile);
+        PatchSessionFile(platform.files, m_settings.sSessionFile, conversion.source, conversion.output);
         requireFreeOutputName(conversion);
-        encoder->Load(m_state.sSessionFile);
-        requireSessionNames(*encoder);
+        encoder->Load(m_settings.sSessionFile);
+        requireSessionNames(*encoder, conversion);
         encoder->Start();
         waitUntilRunning(*encoder);
         watch(conversion, encoder, finished);
@@ -55,7 +55,6 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
         view.UnhookWindow();
         showTargetFolderStatus();
         view.setMenuEnabled(MenuEntry::Settings, true);
-        m_state.sCurrentFile.clear();
     } catch (const std::exception& error) {
         // A finished output is never replaced by a placeholder.
         if (!finished)
@@ -77,11 +76,11 @@ void ConversionJob::requireFreeOutputName(const Conversion& conversion) const
 // The session file could name other files than those it was patched with
 // (a second input or output element, a reader's view that differs): the
 // encoder must work on exactly this recording and this output.
-void ConversionJob::requireSessionNames(const Encoder& encoder) const
+void ConversionJob::requireSessionNames(const Encoder& encoder, const Conversion& conversion) const
 {
-    if (encoder.InputSource() != m_state.sCurrentFile || encoder.LocalFileName() != m_state.sOutputFile)
+    if (encoder.InputSource() != conversion.source || encoder.LocalFileName() != conversion.output)
         throw Error(QStringLiteral("the session file %1 names %2 and %3 instead of this recording and its output")
-                        .arg(m_state.sSessionFile, encoder.InputSource(), encoder.LocalFileName()));
+                        .arg(m_settings.sSessionFile, encoder.InputSource(), encoder.LocalFileName()));
 }
 
 // Ends once the encoder runs, once it has already finished, or on Stop, whose
@@ -123,12 +122,11 @@ void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>
             return;
         }
         if (!HasEnoughFreeSpace())
-            endForFullDisk(encoder);
+            endForFullDisk(encoder, conversion);
         QString sRecordingFile;
         if (!CheckRecordingFinished(m_context, sRecordingFile)) {
-            cancelForRecording(sRecordingFile);
+            cancelForRecording(sRecordingFile, conversion);
             stopEncoder(encoder);
-            m_state.sOutputFile.clear();
             return;
         }
         platform.events.waitForEvents(kPollMs);
@@ -139,7 +137,7 @@ void ConversionJob::logConversion(const Conversion& conversion, const Conversion
                                   qint64 outputBytes)
 {
     m_context.platform.log.write(QStringLiteral("Converted %1 into %2: %3 s of recording, %4 bytes, encoded in %5 s.")
-                                     .arg(conversion.source, m_state.sOutputFile)
+                                     .arg(conversion.source, conversion.output)
                                      .arg(progress.durationSeconds(), 0, 'f', 1)
                                      .arg(outputBytes)
                                      .arg(progress.elapsedSeconds(), 0, 'f', 1));
@@ -150,21 +148,18 @@ void ConversionJob::logConversion(const Conversion& conversion, const Conversion
 void ConversionJob::transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder)
 {
     QStringList missing;
-    if (m_state.sUseMemoryCard == QLatin1String("1")
-        && !m_transfer.TransferToCard(m_state.sTargetFolder, m_state.sCardDrive, m_state.sOutputFile))
+    if (m_settings.bUseMemoryCard && !m_transfer.TransferToCard(conversion, m_settings.cCardDrive))
         missing.append(QStringLiteral("the memory card"));
-    if (m_state.sUseLocalFolder == QLatin1String("1")
-        && !m_transfer.TransferToLocalFolder(m_state.sTargetFolder, m_state.sLocalFolder, m_state.sOutputFile))
+    if (m_settings.bUseLocalFolder && !m_transfer.TransferToLocalFolder(conversion, m_settings.sLocalFolder))
         missing.append(QStringLiteral("the local folder"));
     encoder.reset();
-    if (m_state.sDeleteSource == QLatin1String("1")) {
+    if (m_settings.bDeleteSource) {
         if (missing.isEmpty())
             deleteSource(conversion);
         else
             m_context.platform.log.write(QStringLiteral("Kept the source %1: no copy reached %2.")
                                              .arg(conversion.source, missing.join(QStringLiteral(" and "))));
     }
-    m_state.sOutputFile.clear();
 }
 
 // Only the recording that was converted is deleted: not a file that took its
@@ -207,30 +202,30 @@ void ConversionJob::stopEncoder(std::unique_ptr<Encoder>& encoder)
     encoder.reset();
 }
 
-void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder)
+void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder, const Conversion& conversion)
 {
     Platform& platform = m_context.platform;
     stopEncoder(encoder);
-    const QString drive = winpath::driveLetter(m_state.sTargetFolder);
+    const QString drive = winpath::driveLetter(m_settings.sTargetFolder);
     platform.log.write(QStringLiteral("The drive %1: has less than %2 MB free; %3 was not converted and the "
                                       "program ends.")
                            .arg(drive)
                            .arg(kMinimumFreeMegabytes)
-                           .arg(m_state.sCurrentFile));
-    platform.messageBoxes.show(GetRcText(MessageId::DiskFull, {m_state.sTargetFolder.left(1)}), GetRcString(MessageId::Title),
+                           .arg(conversion.source));
+    platform.messageBoxes.show(GetRcText(MessageId::DiskFull, {drive}), GetRcString(MessageId::Title),
                                MessageIcon::Critical, MessageButtons::Ok);
     EndProgram(exitcode::kFailure);
 }
 
-void ConversionJob::cancelForRecording(const QString& sRecordingFile)
+void ConversionJob::cancelForRecording(const QString& sRecordingFile, const Conversion& conversion)
 {
-    const QString text = GetRcText(MessageId::RecordingDetected, {sRecordingFile, m_state.sCurrentFile});
+    const QString text = GetRcText(MessageId::RecordingDetected, {sRecordingFile, conversion.source});
     m_context.view.setStatusBoxText(text);
     m_context.view.ShowStatus(text.split(QStringLiteral("\r\n")).value(2), icon::kBusy);
     m_context.view.repaint();
     m_context.platform.log.write(QStringLiteral("Cancelled the conversion of %1 while %2 is recorded; it starts "
                                                 "again afterwards.")
-                                     .arg(m_state.sCurrentFile, sRecordingFile));
+                                     .arg(conversion.source, sRecordingFile));
 }
 
 // The placeholder keeps the polling cycle from offering the file again. It
@@ -240,13 +235,11 @@ void ConversionJob::cancelForRecording(const QString& sRecordingFile)
 ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& reason)
 {
     Platform& platform = m_context.platform;
-    if (m_state.sCurrentFile.isEmpty())
-        return ConversionEnd::Done;
     QString problem;
     if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, &problem)) {
         platform.log.write(QStringLiteral("Conversion of %1 failed: %2. The empty %3 marks it; delete that file "
                                           "to try again.")
-                               .arg(conversion.source, reason, GetWMVFileName(conversion.source, m_state.sExtIndex)));
+                               .arg(conversion.source, reason, conversion.output));
         return ConversionEnd::Done;
     }
     platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
@@ -260,14 +253,14 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
 
 void ConversionJob::showTargetFolderStatus()
 {
-    const QString text = GetRcText(MessageId::AllConverted, {FixDriveRoot(m_state.sTargetFolder), m_state.sFileExt});
+    const QString text = GetRcText(MessageId::AllConverted, {FixDriveRoot(m_settings.sTargetFolder), m_settings.sFileExt});
     m_context.view.setStatusBoxText(text);
     m_context.view.ShowStatus(text, icon::kIdle);
 }
 
 bool ConversionJob::HasEnoughFreeSpace() const
 {
-    const auto space = m_context.platform.drives.diskFreeSpace(winpath::driveRoot(m_state.sTargetFolder));
+    const auto space = m_context.platform.drives.diskFreeSpace(winpath::driveRoot(m_state.settings.sTargetFolder));
     if (!space)
         return false;
     return std::nearbyint(freeMegabytes(*space)) >= kMinimumFreeMegabytes; // halves to the even neighbour

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Conversion.h"
+#include "base/Conversion.h"
 #include "app/ProgramContext.h"
 #include "transfer/Transfer.h"
 
@@ -10,8 +10,8 @@ namespace tapemill {
 
 class ConversionProgress;
 
-// Converts a movie file (sCurrentFile) into its output with the encoder and
-// the user's session file, watching for the end, the Stop command, a full
+// Converts a movie file into its output with the encoder and the user's
+// session file, watching for the end, the Stop command, a full
 // target drive and a new recording; then hands the output to the transfers
 // and may delete the source. A failure leaves an empty placeholder output.
 class ConversionJob {
@@ -29,12 +29,12 @@ public:
 
 private:
     void requireFreeOutputName(const Conversion& conversion) const;
-    void requireSessionNames(const Encoder& encoder) const;
+    void requireSessionNames(const Encoder& encoder, const Conversion& conversion) const;
     void waitUntilRunning(Encoder& encoder);
     void watch(const Conversion& conversion, std::unique_ptr<Encoder>& encoder, bool& finished);
     void stopEncoder(std::unique_ptr<Encoder>& encoder);
-    void endForFullDisk(std::unique_ptr<Encoder>& encoder);
-    void cancelForRecording(const QString& sRecordingFile);
+    void endForFullDisk(std::unique_ptr<Encoder>& encoder, const Conversion& conversion);
+    void cancelForRecording(const QString& sRecordingFile, const Conversion& conversion);
     void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes);
     void transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder);
     void deleteSource(const Conversion& conversion);
@@ -44,6 +44,9 @@ private:
     ProgramContext& m_context;
     MainState& m_state;
     Transfer& m_transfer;
+    // The settings of the conversion in progress: a settings dialog that
+    // runs meanwhile changes only the next one.
+    Settings m_settings;
 };
 
 } // namespace tapemill

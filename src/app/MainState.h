@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PassedOver.h"
+#include "settings/Settings.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -10,8 +11,7 @@
 namespace tapemill {
 
 // The state the main window holds for the whole run and that start-up, the
-// polling cycle, the conversion job and stand-by share. Settings values are
-// kept as the texts the settings file holds.
+// polling cycle, the conversion job and stand-by share.
 struct MainState {
     // Answers of the start-time dialog: 99 / 99 / 0 after its run-now choice.
     qint16 StartHH = 0;
@@ -20,20 +20,7 @@ struct MainState {
 
     QString sFrmSettingsTitle; // title handed to the settings dialog
 
-    QString sTargetFolder;   // key 0, one trailing "\" removed
-    QString sExtIndex;       // key 1, "0" to "5"
-    QString sOtherExt;       // key 2
-    QString sFileExt;        // effective extension, without a dot
-    QString sSessionFile;    // key 3
-    QString sUseMemoryCard;  // key 4
-    QString sCardDrive;      // key 5
-    QString sUseLocalFolder; // key 12
-    QString sLocalFolder;    // key 13
-    QString sDeleteSource;   // key 11
-    QString sRunMode;        // key 6, "0" run always
-
-    QString sCurrentFile; // the movie file being handled
-    QString sOutputFile;  // the output of the conversion in progress
+    Settings settings; // as loaded at start-up and after the settings dialog
 
     bool bStopped = false;
     bool bInCycle = false; // re-entry guard of the polling cycle

@@ -42,7 +42,7 @@ void MenuCommands::TogglePower()
 // The file manager gets the folder as one argument, never through a shell.
 void MenuCommands::OpenFolder()
 {
-    QString folder = m_state.sTargetFolder;
+    QString folder = m_state.settings.sTargetFolder;
     if (!folder.endsWith(u'\\'))
         folder += u'\\';
     if (const auto native = m_context.platform.drives.toNative(folder))

@@ -4,13 +4,12 @@
 
 namespace tapemill {
 
-QString GetWMVFileName(const QString& sPath, const QString& sExtIndex)
+QString GetWMVFileName(const QString& sPath, int nExtIndex)
 {
     const qsizetype dot = sPath.lastIndexOf(u'.');
     if (dot < 0)
         return sPath;
-    const bool wmvSources = sExtIndex.size() == 1 ? sExtIndex[0] == u'4' : QStringView(sExtIndex).trimmed().toInt() == 4;
-    const QStringView suffix = wmvSources ? u"_PPC.wmv" : u".wmv";
+    const QStringView suffix = nExtIndex == kWmvExtensionChoice ? u"_PPC.wmv" : u".wmv";
     QString output;
     output.reserve(dot + suffix.size());
     return output.append(QStringView(sPath).left(dot)).append(suffix);

@@ -40,7 +40,7 @@ void PollingCycle::Timer()
     try {
         // One look at the folder serves the whole tick.
         // A copy of its own: a tick nested in this one may take a new listing.
-        const TargetListing listing = TargetListing::take(m_context.platform.files, m_state, m_lastListing);
+        const TargetListing listing = TargetListing::take(m_context.platform.files, m_state.settings, m_lastListing);
         m_lastListing = listing;
         std::optional<MessageId> statusMessage;
         if (!waitForStart(listing, statusMessage))
@@ -107,7 +107,8 @@ bool PollingCycle::waitForStart(const TargetListing& listing, std::optional<Mess
 
 void PollingCycle::showTargetFolder(MessageId message)
 {
-    const QString text = GetRcText(message, {FixDriveRoot(m_state.sTargetFolder), m_state.sFileExt});
+    const Settings& settings = m_state.settings;
+    const QString text = GetRcText(message, {FixDriveRoot(settings.sTargetFolder), settings.sFileExt});
     m_context.view.setStatusBoxText(text);
     m_context.view.ShowStatus(text, icon::kIdle);
 }
@@ -128,7 +129,8 @@ bool PollingCycle::scan(const TargetListing& listing, QStringList& listedNames)
 bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
                                       QList<Conversion>& conversionList)
 {
-    const QList<OutputPairing>& pairings = listing.pairings(m_state.sExtIndex);
+    const Settings& settings = m_state.settings;
+    const QList<OutputPairing>& pairings = listing.pairings(settings.nExtIndex);
     for (qsizetype i = 0; i < listedNames.size(); ++i) {
         if (m_state.bStopped) {
             endTick();
@@ -137,12 +139,13 @@ bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStrin
         const OutputPairing& pairing = pairings[i];
         if (pairing.kind == OutputPairing::Kind::Converted)
             continue;
-        const QString path = winpath::join(m_state.sTargetFolder, listedNames[i]);
+        const QString path = winpath::join(settings.sTargetFolder, listedNames[i]);
         if (pairing.kind == OutputPairing::Kind::Conflict)
             m_state.passedOver.note(m_context.platform.log, path,
                                     QStringLiteral("its output %1 is the output of another movie file").arg(pairing.output));
         else if (!m_state.unconvertible.contains(path))
-            conversionList.append(Conversion{path, listing.nativeFolder() + u'/' + listedNames[i],
+            conversionList.append(Conversion{path, winpath::join(settings.sTargetFolder, pairing.output),
+                                             listing.nativeFolder() + u'/' + listedNames[i],
                                              listing.nativeFolder() + u'/' + pairing.output, {}});
     }
     return true;
@@ -156,11 +159,10 @@ bool PollingCycle::convertAll(const QList<Conversion>& conversionList)
             endTick();
             return false;
         }
-        m_state.sCurrentFile = conversion.source;
         // A file that is not free yet is tried again by a later tick. Which
         // file it is, is taken now: only that file is ever deleted.
         const auto identity = m_context.platform.files.identify(conversion.nativeSource);
-        if (identity && IsFileFree(m_context.platform.files, m_state.sCurrentFile)) {
+        if (identity && IsFileFree(m_context.platform.files, conversion.source)) {
             conversion.identity = *identity;
             if (m_job.ConvertFile(conversion) == ConversionEnd::Unconvertible)
                 m_state.unconvertible.insert(conversion.source);
@@ -238,7 +240,7 @@ void PollingCycle::endTick()
 
 bool PollingCycle::isRunOnce() const
 {
-    return m_state.sRunMode != QLatin1String("0");
+    return m_state.settings.runMode == RunMode::Once;
 }
 
 void PollingCycle::StopCommand()

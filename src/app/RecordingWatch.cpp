@@ -8,7 +8,7 @@ bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listin
 {
     MainState& state = context.state;
     sRecordingFile.clear();
-    if (state.sRunMode == QLatin1String("1"))
+    if (state.settings.runMode == RunMode::Once)
         return true;
 
     Platform& platform = context.platform;
@@ -18,11 +18,11 @@ bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listin
             break;
         const WriterVerdict verdict = platform.writers.probe(listing.nativeFolder(), name);
         if (verdict.check == WriterCheck::Writer) {
-            sRecordingFile = winpath::join(state.sTargetFolder, name);
+            sRecordingFile = winpath::join(state.settings.sTargetFolder, name);
             return false;
         }
         if (verdict.check == WriterCheck::NotARecording)
-            state.passedOver.note(platform.log, winpath::join(state.sTargetFolder, name),
+            state.passedOver.note(platform.log, winpath::join(state.settings.sTargetFolder, name),
                                   QStringLiteral("no recording (%1)").arg(verdict.reason));
         platform.events.keepResponsive();
     }
@@ -31,7 +31,7 @@ bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listin
 
 bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile)
 {
-    return CheckRecordingFinished(context, TargetListing::take(context.platform.files, context.state), sRecordingFile);
+    return CheckRecordingFinished(context, TargetListing::take(context.platform.files, context.state.settings), sRecordingFile);
 }
 
 } // namespace tapemill

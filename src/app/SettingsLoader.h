@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/ProgramContext.h"
+#include "settings/SettingsValues.h"
+
+#include <optional>
 
 namespace tapemill {
 
@@ -20,9 +23,14 @@ public:
     void ShowSettings(const QString& title, const QString& validationMessage = QString());
 
 private:
-    void readSettings();
-    QString validationMessage() const;
-    void deriveFileExtension();
+    // Why stored settings cannot be used yet.
+    struct Problem {
+        bool firstStart; // nothing has been set yet
+        QString message; // the validation message otherwise
+    };
+
+    SettingsValues readSettings();
+    std::optional<Problem> problemWith(const SettingsValues& values) const;
     void askStartTime();
     void prepareTargetFolder();
 

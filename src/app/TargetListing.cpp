@@ -5,18 +5,18 @@
 
 namespace tapemill {
 
-TargetListing TargetListing::take(const Files& files, const MainState& state)
+TargetListing TargetListing::take(const Files& files, const Settings& settings)
 {
-    return of(files.listFolder(state.sTargetFolder), state.sFileExt);
+    return of(files.listFolder(settings.sTargetFolder), settings.sFileExt);
 }
 
-TargetListing TargetListing::take(const Files& files, const MainState& state, const TargetListing& previous)
+TargetListing TargetListing::take(const Files& files, const Settings& settings, const TargetListing& previous)
 {
-    const FolderListing folder = files.listFolder(state.sTargetFolder);
+    const FolderListing folder = files.listFolder(settings.sTargetFolder);
     if (folder.entries.isSharedWith(previous.m_entries) && folder.nativeFolder == previous.m_nativeFolder
-        && state.sFileExt == previous.m_extension)
+        && settings.sFileExt == previous.m_extension)
         return previous;
-    return of(folder, state.sFileExt);
+    return of(folder, settings.sFileExt);
 }
 
 TargetListing TargetListing::of(const FolderListing& folder, const QString& extension)
@@ -46,18 +46,18 @@ TargetListing TargetListing::of(const FolderListing& folder, const QString& exte
     return listing;
 }
 
-const QList<OutputPairing>& TargetListing::pairings(const QString& sExtIndex) const
+const QList<OutputPairing>& TargetListing::pairings(int nExtIndex) const
 {
     PairingCache& cache = *m_pairingCache;
-    if (cache.pairings.size() == m_movieNames.size() && cache.extIndex == sExtIndex)
+    if (cache.pairings.size() == m_movieNames.size() && cache.extIndex == nExtIndex)
         return cache.pairings;
-    cache.extIndex = sExtIndex;
+    cache.extIndex = nExtIndex;
     cache.pairings.clear();
     cache.pairings.reserve(m_movieNames.size());
     QSet<QString> claimedOutputs;
     claimedOutputs.reserve(m_movieNames.size());
     for (const QString& name : m_movieNames) {
-        OutputPairing pairing{GetWMVFileName(name, sExtIndex), OutputPairing::Kind::Unconverted};
+        OutputPairing pairing{GetWMVFileName(name, nExtIndex), OutputPairing::Kind::Unconverted};
         const QString key = keyOf(pairing.output);
         if (claimedOutputs.contains(key)) {
             pairing.kind = OutputPairing::Kind::Conflict;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainState.h"
+#include "settings/Settings.h"
 #include "platform/Files.h"
 #include "platform/WinPath.h"
 
@@ -25,10 +25,10 @@ struct OutputPairing {
 // listing without a look at the disk for each.
 class TargetListing {
 public:
-    static TargetListing take(const Files& files, const MainState& state);
+    static TargetListing take(const Files& files, const Settings& settings);
     // The same, where the previous listing serves again when the folder gave
     // the very same entries (shared, not merely equal) for the same extension.
-    static TargetListing take(const Files& files, const MainState& state, const TargetListing& previous);
+    static TargetListing take(const Files& files, const Settings& settings, const TargetListing& previous);
 
     const QString& nativeFolder() const { return m_nativeFolder; }
     const QStringList& movieNames() const { return m_movieNames; }
@@ -42,7 +42,7 @@ public:
 
     // The outputs of the movie files, in their order, paired from this
     // listing; worked out once for the listing and the extension choice.
-    const QList<OutputPairing>& pairings(const QString& sExtIndex) const;
+    const QList<OutputPairing>& pairings(int nExtIndex) const;
 
 private:
     static TargetListing of(const FolderListing& folder, const QString& extension);
@@ -54,7 +54,7 @@ private:
     QSet<QString> m_otherFileKeys;
     // Shared by the copies of a listing, which serve the ticks after it.
     struct PairingCache {
-        QString extIndex;
+        int extIndex = -1;
         QList<OutputPairing> pairings;
     };
     std::shared_ptr<PairingCache> m_pairingCache = std::make_shared<PairingCache>();

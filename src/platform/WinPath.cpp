@@ -14,8 +14,15 @@ QChar driveLetter(const QString& path)
 
 QString driveRoot(const QString& path)
 {
-    const QChar letter = driveLetter(path);
-    return letter.isNull() ? QString() : QString(letter) + QStringLiteral(":\\");
+    return driveRootOf(driveLetter(path));
+}
+
+QString driveRootOf(QChar letter)
+{
+    const QChar upper = letter.toUpper();
+    if (upper < u'A' || upper > u'Z')
+        return {};
+    return QString(upper) + QStringLiteral(":\\");
 }
 
 QString fileName(const QString& path)

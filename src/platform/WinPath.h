@@ -13,6 +13,9 @@ QChar driveLetter(const QString& path);
 // "X:\" for a path that begins with a drive letter, else an empty string.
 QString driveRoot(const QString& path);
 
+// "X:\" for a drive letter in either case, else an empty string.
+QString driveRootOf(QChar letter);
+
 // The last component: everything after the last backslash.
 QString fileName(const QString& path);
 

@@ -1,5 +1,7 @@
 #include "DriveList.h"
 
+#include "platform/WinPath.h"
+
 #include <cmath>
 
 namespace tapemill {
@@ -24,7 +26,7 @@ qint64 ClustersToMegabytes(std::uint64_t clusters, const DiskSpace& space)
 QString DriveItemText(QChar letter, const std::optional<DiskSpace>& space)
 {
     const DiskSpace figures = space.value_or(DiskSpace{});
-    return QString(letter) + QStringLiteral(":\\") + QStringLiteral("  ") + QStringLiteral(" (Free: ")
+    return winpath::driveRootOf(letter) + QStringLiteral("  ") + QStringLiteral(" (Free: ")
         + FormatMegabytes(ClustersToMegabytes(figures.freeClusters, figures)) + QStringLiteral(" MB")
         + QStringLiteral("  ") + QStringLiteral(" / ") + QStringLiteral("Total: ")
         + FormatMegabytes(ClustersToMegabytes(figures.totalClusters, figures)) + QStringLiteral(" MB)");
@@ -34,7 +36,7 @@ QStringList RemovableDriveItems(const DriveMap& drives)
 {
     QStringList items;
     for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-        const QString root = QString(QChar(letter)) + QStringLiteral(":\\");
+        const QString root = winpath::driveRootOf(QChar(letter));
         if (drives.driveType(root) != DriveType::Removable)
             continue;
         items.append(DriveItemText(QChar(letter), drives.diskFreeSpace(root)));

@@ -363,7 +363,7 @@ void frmSettings::onOK()
     txtWMEFile->setText(TrimBlanks(txtWMEFile->text()));
 
     const SettingsValues values = dialogValues();
-    const QString problem = ValidateSettingsValues(m_platform, values, cmbDrives->currentText());
+    const QString problem = ValidateSettings(m_platform, values);
     if (!problem.isEmpty()) {
         showCritical(problem);
         return;

@@ -1,7 +1,5 @@
 #include "SettingsValues.h"
 
-#include "Validation.h"
-
 namespace tapemill {
 
 namespace {
@@ -18,19 +16,34 @@ QString DefaultSessionFile(const Platform& platform)
     return {};
 }
 
-SettingsValues ReadSettingsValues(const Platform& platform, const SettingsStore& store)
+SettingsValues ReadSettingsValues(const SettingsStore& store, const SettingsValues& defaults)
 {
     SettingsValues values;
-    values.targetFolder = store.ReadSetting(key::kTargetFolder, platform.programFolder);
-    values.extIndex = store.ReadSetting(key::kExtIndex, kOff);
-    values.otherExt = store.ReadSetting(key::kOtherExt, QString());
-    values.sessionFile = store.ReadSetting(key::kSessionFile, DefaultSessionFile(platform));
-    values.useMemoryCard = store.ReadSetting(key::kUseMemoryCard, kOff);
-    values.cardDrive = store.ReadSetting(key::kCardDrive, QString()).left(1);
-    values.useLocalFolder = store.ReadSetting(key::kUseLocalFolder, kOff);
-    values.localFolder = store.ReadSetting(key::kLocalFolder, QString());
-    values.runMode = store.ReadSetting(key::kRunMode, kOff);
-    values.deleteSource = store.ReadSetting(key::kDeleteSource, kOff);
+    values.targetFolder = store.ReadSetting(key::kTargetFolder, defaults.targetFolder);
+    values.extIndex = store.ReadSetting(key::kExtIndex, defaults.extIndex);
+    values.otherExt = store.ReadSetting(key::kOtherExt, defaults.otherExt);
+    values.sessionFile = store.ReadSetting(key::kSessionFile, defaults.sessionFile);
+    values.useMemoryCard = store.ReadSetting(key::kUseMemoryCard, defaults.useMemoryCard);
+    values.cardDrive = store.ReadSetting(key::kCardDrive, defaults.cardDrive);
+    values.useLocalFolder = store.ReadSetting(key::kUseLocalFolder, defaults.useLocalFolder);
+    values.localFolder = store.ReadSetting(key::kLocalFolder, defaults.localFolder);
+    values.runMode = store.ReadSetting(key::kRunMode, defaults.runMode);
+    values.deleteSource = store.ReadSetting(key::kDeleteSource, defaults.deleteSource);
+    return values;
+}
+
+SettingsValues ReadSettingsValues(const Platform& platform, const SettingsStore& store)
+{
+    SettingsValues defaults;
+    defaults.targetFolder = platform.programFolder;
+    defaults.extIndex = kOff;
+    defaults.sessionFile = DefaultSessionFile(platform);
+    defaults.useMemoryCard = kOff;
+    defaults.useLocalFolder = kOff;
+    defaults.runMode = kOff;
+    defaults.deleteSource = kOff;
+    SettingsValues values = ReadSettingsValues(store, defaults);
+    values.cardDrive = values.cardDrive.left(1);
     return values;
 }
 
@@ -47,12 +60,6 @@ bool WriteSettingsValues(SettingsStore& store, const SettingsValues& values)
     for (const auto& [key, value] : keys)
         allWritten = store.WriteSetting(key, value) && allWritten;
     return allWritten;
-}
-
-QString ValidateSettingsValues(const Platform& platform, const SettingsValues& values, const QString& cardDriveText)
-{
-    return ValidateSettings(platform, values.targetFolder, values.extIndex, values.otherExt, values.sessionFile,
-                            values.useMemoryCard, cardDriveText, values.useLocalFolder, values.localFolder);
 }
 
 } // namespace tapemill

@@ -26,6 +26,9 @@ struct SettingsValues {
 // PPC2002SMALL.WME, else its PPC2002.WME, else none.
 QString DefaultSessionFile(const Platform& platform);
 
+// The stored values; a missing key gives the value of the defaults.
+SettingsValues ReadSettingsValues(const SettingsStore& store, const SettingsValues& defaults);
+
 // The stored values with the defaults the settings dialog shows when a key is
 // missing.
 SettingsValues ReadSettingsValues(const Platform& platform, const SettingsStore& store);
@@ -33,9 +36,5 @@ SettingsValues ReadSettingsValues(const Platform& platform, const SettingsStore&
 // Writes the values in the settings dialog's order; false when one did not
 // reach the file.
 bool WriteSettingsValues(SettingsStore& store, const SettingsValues& values);
-
-// ValidateSettings on the values; cardDriveText is what the drive list shows
-// for the drive (empty when none is chosen).
-QString ValidateSettingsValues(const Platform& platform, const SettingsValues& values, const QString& cardDriveText);
 
 } // namespace tapemill

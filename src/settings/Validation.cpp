@@ -78,55 +78,53 @@ QString TrimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString ValidateSettings(const Platform& platform, const QString& targetFolder, const QString& extIndex,
-                         const QString& otherExt, const QString& sessionFile, const QString& useMemoryCard,
-                         const QString& cardDrive, const QString& useLocalFolder, const QString& localFolder)
+QString ValidateSettings(const Platform& platform, const SettingsValues& values)
 {
-    if (!beginsWithDriveRoot(targetFolder))
+    if (!beginsWithDriveRoot(values.targetFolder))
         return GetRcString(MessageId::TargetFolderIncorrect);
-    if (!onFixedDrive(platform.drives, targetFolder))
+    if (!onFixedDrive(platform.drives, values.targetFolder))
         return GetRcString(MessageId::TargetNotFixed);
-    if (!targetFolder.endsWith(QStringLiteral(":\\")) && !somethingExistsAt(platform.files, targetFolder))
+    if (!values.targetFolder.endsWith(QStringLiteral(":\\")) && !somethingExistsAt(platform.files, values.targetFolder))
         return GetRcString(MessageId::TargetFolderIncorrect);
 
-    if (!isExtensionChoice(extIndex))
+    if (!isExtensionChoice(values.extIndex))
         return GetRcString(MessageId::ExtensionBroken);
-    if (extIndex == kOtherChoice) {
-        const QString extension = TrimBlanks(otherExt);
+    if (values.extIndex == kOtherChoice) {
+        const QString extension = TrimBlanks(values.otherExt);
         if (extension.isEmpty())
             return GetRcString(MessageId::OtherExtensionMissing);
         if (extension.toUpper() == QStringLiteral("WMV"))
             return GetRcString(MessageId::OtherExtensionWmv);
-        if (otherExt.contains(u'.'))
+        if (values.otherExt.contains(u'.'))
             return GetRcString(MessageId::OtherExtensionPeriod);
     }
 
-    if (!beginsWithDriveRoot(sessionFile) || sessionFile.right(4).toUpper() != QStringLiteral(".WME"))
+    if (!beginsWithDriveRoot(values.sessionFile) || values.sessionFile.right(4).toUpper() != QStringLiteral(".WME"))
         return GetRcString(MessageId::SessionFileIncorrect);
-    if (!onFixedDrive(platform.drives, sessionFile))
+    if (!onFixedDrive(platform.drives, values.sessionFile))
         return GetRcString(MessageId::SessionNotFixed);
-    if (!platform.files.fileExists(sessionFile))
+    if (!platform.files.fileExists(values.sessionFile))
         return GetRcString(MessageId::SessionFileIncorrect);
 
     // A codec problem does not end the checks: a later failure is the one shown.
     QString pending;
     try {
-        pending = codecMessage(platform, sessionFile);
+        pending = codecMessage(platform, values.sessionFile);
     } catch (const Error&) {
         return GetRcString(MessageId::SessionFileIncorrect);
     }
 
-    if (useMemoryCard == kOn && cardDrive.isEmpty())
+    if (values.useMemoryCard == kOn && values.cardDrive.isEmpty())
         return GetRcString(MessageId::CardDriveMissing);
-    if (useLocalFolder == kOn && localFolder.isEmpty())
+    if (values.useLocalFolder == kOn && values.localFolder.isEmpty())
         return GetRcString(MessageId::LocalFolderMissing);
 
     // A local folder is checked whenever one is given, used or not.
-    if (TrimBlanks(localFolder).isEmpty())
+    if (TrimBlanks(values.localFolder).isEmpty())
         return pending;
-    if (!onFixedDrive(platform.drives, localFolder))
+    if (!onFixedDrive(platform.drives, values.localFolder))
         return GetRcString(MessageId::LocalFolderNotFixed);
-    if (localFolder == targetFolder)
+    if (values.localFolder == values.targetFolder)
         return GetRcString(MessageId::LocalFolderIsTarget);
     return pending;
 }

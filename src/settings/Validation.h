@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "settings/SettingsValues.h"
 
 #include <QString>
 
@@ -10,12 +11,10 @@ namespace tapemill {
 // trimmed everywhere).
 QString TrimBlanks(const QString& text);
 
-// Decides whether a full set of settings can be used. The values are the
-// texts of settings keys 0, 1, 2, 3, 4, 5, 12 and 13. Returns "" when the set
+// Decides whether a full set of settings can be used (keys 0 to 5, 12 and
+// 13; the run mode and deletion need no check). Returns "" when the set
 // passes, else the message naming the first problem. A session file that uses
 // the MP3 codec may make the codec registry entry ask the user a question.
-QString ValidateSettings(const Platform& platform, const QString& targetFolder, const QString& extIndex,
-                         const QString& otherExt, const QString& sessionFile, const QString& useMemoryCard,
-                         const QString& cardDrive, const QString& useLocalFolder, const QString& localFolder);
+QString ValidateSettings(const Platform& platform, const SettingsValues& values);
 
 } // namespace tapemill

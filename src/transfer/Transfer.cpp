@@ -43,13 +43,6 @@ Transfer::Transfer(Platform& platform, StatusSink& status, const bool& bStopped)
 {
 }
 
-QString Transfer::listedName(const QString& file) const
-{
-    // The name as the folder lists it, whatever case the path was written in.
-    const QStringList names = m_platform.files.list(file, ListFilter::Files);
-    return names.isEmpty() ? winpath::fileName(file) : names.first();
-}
-
 // Why a destination cannot take the file, or nothing when it can.
 QString Transfer::whyNotTo(const QString& folder, DriveType type, const QString& file) const
 {
@@ -66,17 +59,17 @@ QString Transfer::whyNotTo(const QString& folder, DriveType type, const QString&
             .arg(root)
             .arg(qint64(freeMegabytes(*space)))
             .arg(*size);
-    const QString destination = withTrailingBackslash(folder) + listedName(file);
+    const QString destination = withTrailingBackslash(folder) + winpath::fileName(file);
     if (m_platform.files.entryExists(destination))
         return QStringLiteral("%1 exists already").arg(destination);
     return {};
 }
 
-QString Transfer::whyNotToCard(const QString& sCardDrive, const QString& file) const
+QString Transfer::whyNotToCard(QChar cardDrive, const QString& file) const
 {
-    if (sCardDrive.size() != 1 || !isDriveLetter(sCardDrive[0]))
+    if (!isDriveLetter(cardDrive))
         return QStringLiteral("no card drive is set");
-    return whyNotTo(sCardDrive + QStringLiteral(":\\"), DriveType::Removable, file);
+    return whyNotTo(winpath::driveRootOf(cardDrive), DriveType::Removable, file);
 }
 
 QString Transfer::whyNotToLocalFolder(const QString& sLocalFolder, const QString& file) const
@@ -86,9 +79,9 @@ QString Transfer::whyNotToLocalFolder(const QString& sLocalFolder, const QString
     return whyNotTo(sLocalFolder, DriveType::Fixed, file);
 }
 
-bool Transfer::CanTransferToCard(const QString& sCardDrive, const QString& file) const
+bool Transfer::CanTransferToCard(QChar cardDrive, const QString& file) const
 {
-    return whyNotToCard(sCardDrive, file).isEmpty();
+    return whyNotToCard(cardDrive, file).isEmpty();
 }
 
 bool Transfer::CanTransferToLocalFolder(const QString& sLocalFolder, const QString& file) const
@@ -134,38 +127,35 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
     return true;
 }
 
-bool Transfer::TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile)
+bool Transfer::TransferToCard(const Conversion& conversion, QChar cardDrive)
 {
     m_status.ShowStatus(GetRcString(MessageId::PreparingCardTransfer), icon::kTransfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
-    return copyTo(sTargetFolder, sCardDrive + QStringLiteral(":\\"), whyNotToCard(sCardDrive, sOutputFile),
-                  sOutputFile);
+    return copyTo(conversion, winpath::driveRootOf(cardDrive), whyNotToCard(cardDrive, conversion.output));
 }
 
-bool Transfer::TransferToLocalFolder(const QString& sTargetFolder, const QString& sLocalFolder,
-                                     const QString& sOutputFile)
+bool Transfer::TransferToLocalFolder(const Conversion& conversion, const QString& sLocalFolder)
 {
     m_status.ShowStatus(GetRcString(MessageId::PreparingLocalTransfer), icon::kTransfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
-    return copyTo(sTargetFolder, sLocalFolder, whyNotToLocalFolder(sLocalFolder, sOutputFile), sOutputFile);
+    return copyTo(conversion, sLocalFolder, whyNotToLocalFolder(sLocalFolder, conversion.output));
 }
 
 // Copies the output into the folder unless there is a reason not to; says
 // in the log what became of it.
-bool Transfer::copyTo(const QString& sTargetFolder, const QString& folder, const QString& whyNot,
-                      const QString& sOutputFile)
+bool Transfer::copyTo(const Conversion& conversion, const QString& folder, const QString& whyNot)
 {
     Log& log = m_platform.log;
-    const QString name = listedName(sOutputFile);
-    const QString destination = withTrailingBackslash(folder) + name;
+    const QString& sOutputFile = conversion.output;
+    const QString destination = withTrailingBackslash(folder) + winpath::fileName(sOutputFile);
     if (!whyNot.isEmpty()) {
         log.write(QStringLiteral("Not copied %1 to %2: %3.").arg(sOutputFile, folder, whyNot));
         return false;
     }
     try {
-        if (!CopyWithProgress(winpath::join(sTargetFolder, name), destination)) {
+        if (!CopyWithProgress(sOutputFile, destination)) {
             log.write(QStringLiteral("Not copied %1 to %2: stopped.").arg(sOutputFile, folder));
             return false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "base/Conversion.h"
 #include "base/StatusSink.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ public:
 
     Transfer(Platform& platform, StatusSink& status, const bool& bStopped);
 
-    bool CanTransferToCard(const QString& sCardDrive, const QString& file) const;
+    bool CanTransferToCard(QChar cardDrive, const QString& file) const;
     bool CanTransferToLocalFolder(const QString& sLocalFolder, const QString& file) const;
 
     // Copies in chunks with a progress status, letting window messages run.
@@ -29,15 +30,14 @@ public:
 
     // Each says whether the copy landed; a destination that cannot take it
     // is passed over (the log says why), a failing copy throws.
-    bool TransferToCard(const QString& sTargetFolder, const QString& sCardDrive, const QString& sOutputFile);
-    bool TransferToLocalFolder(const QString& sTargetFolder, const QString& sLocalFolder, const QString& sOutputFile);
+    bool TransferToCard(const Conversion& conversion, QChar cardDrive);
+    bool TransferToLocalFolder(const Conversion& conversion, const QString& sLocalFolder);
 
 private:
     QString whyNotTo(const QString& folder, DriveType type, const QString& file) const;
-    QString whyNotToCard(const QString& sCardDrive, const QString& file) const;
+    QString whyNotToCard(QChar cardDrive, const QString& file) const;
     QString whyNotToLocalFolder(const QString& sLocalFolder, const QString& file) const;
-    bool copyTo(const QString& sTargetFolder, const QString& folder, const QString& whyNot, const QString& sOutputFile);
-    QString listedName(const QString& file) const;
+    bool copyTo(const Conversion& conversion, const QString& folder, const QString& whyNot);
 
     Platform& m_platform;
     StatusSink& m_status;

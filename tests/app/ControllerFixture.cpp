@@ -15,7 +15,7 @@ ControllerFixture::ControllerFixture()
                      QStringLiteral("<session><audio bitrate=\"32000\"><waveformatex wFormatTag=\"353\"/></audio>"
                                     "<video bitrate=\"200000\"/><source InputSource=\"C:\\in.mpg\"/>"
                                     "<archive LocalFileName=\"C:\\out.wmv\"/></session>"));
-    fake.encoders.script.onFinished = [this] { fake.writeFile(state.sOutputFile, "converted"); };
+    fake.encoders.script.onFinished = [this](const QString& output) { fake.writeFile(output, "converted"); };
 }
 
 void ControllerFixture::writeSettings(const QMap<int, QString>& overrides)

@@ -38,8 +38,6 @@ TEST_F(ConversionJobTest, NormalConversion)
     EXPECT_TRUE(view.statusTexts().contains(QStringLiteral("Converting D:\\Rec\\news.mpg into a wmv file.")));
     EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
     EXPECT_EQ(view.lastStatus(), view.statusBox);
-    EXPECT_TRUE(state.sCurrentFile.isEmpty());
-    EXPECT_TRUE(state.sOutputFile.isEmpty());
     EXPECT_TRUE(view.menuEnabled[MenuEntry::Settings]);
     EXPECT_TRUE(exists(source)) << "the source stays unless asked otherwise";
     EXPECT_EQ(encoderCalls().mid(2, 3),
@@ -78,7 +76,6 @@ TEST_F(ConversionJobTest, MissingCardWaitsAndCopiesNothing)
     startRunningAlways({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")}});
     EXPECT_EQ(fake.clock.sleptMs(), 5000);
     EXPECT_EQ(output(), "converted");
-    EXPECT_TRUE(state.sCurrentFile.isEmpty());
 }
 
 TEST_F(ConversionJobTest, FailedTransferKeepsTheOutputAndTheSource)

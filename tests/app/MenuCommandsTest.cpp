@@ -43,7 +43,7 @@ TEST_F(MenuCommandsTest, SettingsButtonShowsTheDialogBetweenTicksOnly)
     EXPECT_EQ(dialogs.settingsTitles, QStringList{QStringLiteral("(available when re-run )")});
     EXPECT_EQ(timerWhileOpen, 0);
     EXPECT_EQ(view.timerInterval, 2000);
-    EXPECT_EQ(state.sFileExt, QStringLiteral("mpg")) << "saved values wait for the next load";
+    EXPECT_EQ(state.settings.sFileExt, QStringLiteral("mpg")) << "saved values wait for the next load";
 }
 
 TEST_F(MenuCommandsTest, SettingsCommandWorksOnlyWhileStoppedAndReloads)
@@ -58,7 +58,7 @@ TEST_F(MenuCommandsTest, SettingsCommandWorksOnlyWhileStoppedAndReloads)
     controller.onMenu(MenuEntry::Stop);
     controller.onMenu(MenuEntry::Settings);
     EXPECT_EQ(dialogs.settingsTitles.size(), 1);
-    EXPECT_EQ(state.sFileExt, QStringLiteral("avi"));
+    EXPECT_EQ(state.settings.sFileExt, QStringLiteral("avi"));
     EXPECT_EQ(view.lastStatus(), QStringLiteral("Target folder is D:\\Rec."));
     EXPECT_EQ(view.timerInterval, 2000);
 }
@@ -70,7 +70,7 @@ TEST_F(MenuCommandsTest, OpenFolderHandsTheNativeFolderToTheDesktop)
         const char* opened;
     } cases[] = {{"D:", "D:\\"}, {"D:\\Rec", "D:\\Rec\\"}};
     for (const auto& c : cases) {
-        state.sTargetFolder = QString::fromLatin1(c.held);
+        state.settings.sTargetFolder = QString::fromLatin1(c.held);
         controller.onMenu(MenuEntry::OpenFolder);
         EXPECT_EQ(fake.desktop.folders.last(), fake.native(QString::fromLatin1(c.opened))) << c.held;
     }

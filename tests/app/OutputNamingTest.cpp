@@ -8,20 +8,20 @@ TEST(OutputNaming, NamesFollowTheExtensionChoice)
 {
     struct Case {
         const char* path;
-        const char* extIndex;
+        int extIndex;
         const char* output;
     } cases[] = {
-        {"a.mpg", "0", "a.wmv"},
-        {"a.mpeg", "1", "a.wmv"},
-        {"a.ts", "5", "a.wmv"},
-        {"a.wmv", "4", "a_PPC.wmv"},
-        {"a.b.avi", "2", "a.b.wmv"},
-        {"noextension", "0", "noextension"},
-        {"D:\\Rec\\news.mpg", "0", "D:\\Rec\\news.wmv"},
-        {"D:\\Rec.x\\news", "0", "D:\\Rec.wmv"}, // the last dot counts, wherever it is
+        {"a.mpg", 0, "a.wmv"},
+        {"a.mpeg", 1, "a.wmv"},
+        {"a.ts", 5, "a.wmv"},
+        {"a.wmv", 4, "a_PPC.wmv"},
+        {"a.b.avi", 2, "a.b.wmv"},
+        {"noextension", 0, "noextension"},
+        {"D:\\Rec\\news.mpg", 0, "D:\\Rec\\news.wmv"},
+        {"D:\\Rec.x\\news", 0, "D:\\Rec.wmv"}, // the last dot counts, wherever it is
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetWMVFileName(QString::fromLatin1(c.path), QString::fromLatin1(c.extIndex)),
+        EXPECT_EQ(GetWMVFileName(QString::fromLatin1(c.path), c.extIndex),
                   QString::fromLatin1(c.output))
             << c.path;
 }

@@ -75,7 +75,7 @@ TEST_F(StartupTest, InvalidSettingsBringTheDialogBackUntilTheyPass)
     startUp();
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(dialogs.validationMessages[0], GetRcString(MessageId::TargetFolderIncorrect));
-    EXPECT_EQ(state.sTargetFolder, kTarget);
+    EXPECT_EQ(state.settings.sTargetFolder, kTarget);
 }
 
 TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedBeforeTheDialog)
@@ -92,7 +92,7 @@ TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedBeforeTheDialog)
     EXPECT_TRUE(dialogs.unreadableReports[0].contains(QStringLiteral("it is UTF-16 text.")));
     EXPECT_EQ(dialogs.settingsTitles.size(), 1);
     EXPECT_TRUE(dialogs.validationMessages[0].isEmpty());
-    EXPECT_EQ(state.sTargetFolder, kTarget);
+    EXPECT_EQ(state.settings.sTargetFolder, kTarget);
 }
 
 TEST_F(StartupTest, ExitButtonOfTheSettingsDialogEndsTheProgram)
@@ -128,8 +128,8 @@ TEST_F(StartupTest, LoadSettingsDerivesTheStateAndShowsTheFolder)
                        {key::kStandby, QString::fromLatin1(c.standby)}});
         SettingsLoader loader(context);
         loader.LoadSettings();
-        EXPECT_EQ(state.sTargetFolder, QString::fromLatin1(c.heldFolder));
-        EXPECT_EQ(state.sFileExt, QString::fromLatin1(c.fileExt));
+        EXPECT_EQ(state.settings.sTargetFolder, QString::fromLatin1(c.heldFolder));
+        EXPECT_EQ(state.settings.sFileExt, QString::fromLatin1(c.fileExt));
         EXPECT_EQ(view.statusBox, QString::fromLatin1(c.status));
         EXPECT_EQ(view.lastStatus(), QString::fromLatin1(c.status));
         EXPECT_EQ(view.isMenuChecked(MenuEntry::Power), c.powerChecked);

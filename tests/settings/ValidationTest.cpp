@@ -12,16 +12,16 @@ using namespace tapemill;
 
 namespace {
 
-// The eight values in the order ValidateSettings takes them.
-struct SettingsSet {
-    QString targetFolder = QStringLiteral("C:\\Rec");
-    QString extIndex = QStringLiteral("0");
-    QString otherExt;
-    QString sessionFile = QStringLiteral("C:\\Tapemill\\PPC2002.WME");
-    QString useMemoryCard = QStringLiteral("0");
-    QString cardDrive;
-    QString useLocalFolder = QStringLiteral("0");
-    QString localFolder;
+// A set that passes; each case changes it.
+struct SettingsSet : SettingsValues {
+    SettingsSet()
+    {
+        targetFolder = QStringLiteral("C:\\Rec");
+        extIndex = QStringLiteral("0");
+        sessionFile = QStringLiteral("C:\\Tapemill\\PPC2002.WME");
+        useMemoryCard = QStringLiteral("0");
+        useLocalFolder = QStringLiteral("0");
+    }
 };
 
 const QString kPlainSession = QStringLiteral("<WMEncoder><audio bitrate=\"64000\"/></WMEncoder>");
@@ -51,8 +51,7 @@ protected:
 
     QString validate(const SettingsSet& s)
     {
-        return ValidateSettings(fake.platform(), s.targetFolder, s.extIndex, s.otherExt, s.sessionFile,
-                                s.useMemoryCard, s.cardDrive, s.useLocalFolder, s.localFolder);
+        return ValidateSettings(fake.platform(), s);
     }
 
     test::FakePlatform fake;

@@ -67,7 +67,7 @@ int FakeEncoder::ArchiveState(int)
         throw Error(QStringLiteral("the encoding failed"));
     if (m_polls >= m_script.runningPolls) {
         if (m_polls++ == m_script.runningPolls && m_script.onFinished)
-            m_script.onFinished();
+            m_script.onFinished(m_localFileName);
         return kStopped;
     }
     ++m_polls;

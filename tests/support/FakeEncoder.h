@@ -20,8 +20,9 @@ struct EncoderScript {
     int failAfterPolls = -1;
     // stop() is acknowledged but the encoder goes on running.
     bool ignoreStop = false;
-    // Called when the encoding finishes by itself (not after stop).
-    std::function<void()> onFinished;
+    // Called with the session's output when the encoding finishes by itself
+    // (not after stop).
+    std::function<void(const QString& localFileName)> onFinished;
     // Called on every ArchiveState read while running, for tests that act mid-encode.
     std::function<void(int poll)> onPoll;
     // What Progress answers, the position moved on by a second per poll.

@@ -38,6 +38,7 @@ protected:
     Platform platform = fake.platform();
     Transfer transfer{platform, status, stopped};
     const QString output = QStringLiteral("D:\\Rec\\news.wmv");
+    const Conversion conversion{QStringLiteral("D:\\Rec\\news.mpg"), output, {}, {}, {}};
 };
 
 TEST_F(TransferTest, CardTest)
@@ -52,17 +53,17 @@ TEST_F(TransferTest, CardTest)
     fake.drives.addDrive(u'M', DriveType::Removable);
     fake.drives.setNoMedium(u'M');
     struct Case {
-        const char* card;
+        char16_t card;
         bool transfers;
     } cases[] = {
-        {"E", true}, {"e", true}, {"EF", false}, {"1", false}, {"", false}, {"F", false}, {"G", false},
-        {"H", false}, {"J", false}, {"K", true}, {"L", false}, {"M", false}, {"Z", false},
+        {u'E', true}, {u'e', true}, {u'1', false}, {0, false}, {u'F', false}, {u'G', false},
+        {u'H', false}, {u'J', false}, {u'K', true}, {u'L', false}, {u'M', false}, {u'Z', false},
     };
     const QString oneMegabyte = QStringLiteral("D:\\Rec\\one.wmv");
     fake.writeFile(oneMegabyte, QByteArray(1048576, 'o'));
     for (const Case& c : cases)
-        EXPECT_EQ(transfer.CanTransferToCard(QString::fromLatin1(c.card), oneMegabyte), c.transfers) << c.card;
-    EXPECT_FALSE(transfer.CanTransferToCard(QStringLiteral("E"), QStringLiteral("D:\\Rec\\gone.wmv")));
+        EXPECT_EQ(transfer.CanTransferToCard(QChar(c.card), oneMegabyte), c.transfers) << int(c.card);
+    EXPECT_FALSE(transfer.CanTransferToCard(u'E', QStringLiteral("D:\\Rec\\gone.wmv")));
 }
 
 TEST_F(TransferTest, LocalFolderTest)
@@ -84,7 +85,7 @@ TEST_F(TransferTest, LocalFolderTest)
 
 TEST_F(TransferTest, CopiesInChunksWithProgress)
 {
-    transfer.TransferToCard(QStringLiteral("D:\\Rec"), QStringLiteral("E"), output);
+    transfer.TransferToCard(conversion, u'E');
     EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), QByteArray(600000, 'w'));
     EXPECT_EQ(fake.clock.sleptMs(), 5000);
     ASSERT_EQ(status.shown.size(), 4);
@@ -102,14 +103,14 @@ TEST_F(TransferTest, CopiesInChunksWithProgress)
 
     // A second attempt copies nothing.
     status.shown.clear();
-    transfer.TransferToCard(QStringLiteral("D:\\Rec"), QStringLiteral("E"), output);
+    transfer.TransferToCard(conversion, u'E');
     EXPECT_EQ(status.shown.size(), 1);
 }
 
 TEST_F(TransferTest, ThePreparingStatusIsOnTheScreenBeforeTheWait)
 {
-    transfer.TransferToCard(QStringLiteral("D:\\Rec"), QStringLiteral("Z"), output);
-    transfer.TransferToLocalFolder(QStringLiteral("D:\\Rec"), QStringLiteral("Q:\\A"), output);
+    transfer.TransferToCard(conversion, u'Z');
+    transfer.TransferToLocalFolder(conversion, QStringLiteral("Q:\\A"));
     ASSERT_EQ(status.shown.size(), 2);
     EXPECT_EQ(status.shown[0], std::make_pair(QStringLiteral("Preparing transferring to a memory card."), 103));
     EXPECT_EQ(status.shown[1], std::make_pair(QStringLiteral("Preparing transferring to a local folder."), 103));
@@ -122,8 +123,8 @@ TEST_F(TransferTest, LocalFolderGetsTheSameNameEitherWay)
 {
     fake.writeFile(QStringLiteral("D:\\A\\keep"), "");
     fake.writeFile(QStringLiteral("D:\\B\\keep"), "");
-    transfer.TransferToLocalFolder(QStringLiteral("D:\\Rec"), QStringLiteral("D:\\A"), output);
-    transfer.TransferToLocalFolder(QStringLiteral("D:\\Rec"), QStringLiteral("D:\\B\\"), output);
+    transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\A"));
+    transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\B\\"));
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\A\\news.wmv")).size(), 600000);
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\B\\news.wmv")).size(), 600000);
     EXPECT_EQ(status.shown.first().first, QStringLiteral("Preparing transferring to a local folder."));
@@ -143,7 +144,7 @@ TEST_F(TransferTest, StopLeavesNothingUnderTheDestinationName)
 
 TEST_F(TransferTest, FailuresAreRaisedAndLeaveNoFile)
 {
-    EXPECT_THROW(transfer.TransferToLocalFolder(QStringLiteral("D:\\Rec"), QStringLiteral("D:\\Missing"), output), Error);
+    EXPECT_THROW(transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\Missing")), Error);
     EXPECT_FALSE(fake.fileExists(QStringLiteral("D:\\Missing\\news.wmv")));
     EXPECT_THROW(transfer.CopyWithProgress(QStringLiteral("D:\\Rec\\gone.wmv"), QStringLiteral("E:\\gone.wmv")), Error);
 
@@ -159,7 +160,7 @@ TEST_F(TransferTest, FilesOverTwoGigabytesPassTheSizeTest)
     fake.writeFile(big, "");
     ASSERT_TRUE(QFile::resize(fake.native(big), 3LL * 1024 * 1024 * 1024)); // sparse
     fake.drives.setFreeMegabytes(u'E', 3 * 1024 + 1);
-    EXPECT_TRUE(transfer.CanTransferToCard(QStringLiteral("E"), big));
+    EXPECT_TRUE(transfer.CanTransferToCard(u'E', big));
     fake.drives.setFreeMegabytes(u'E', 3 * 1024 - 1);
-    EXPECT_FALSE(transfer.CanTransferToCard(QStringLiteral("E"), big));
+    EXPECT_FALSE(transfer.CanTransferToCard(u'E', big));
 }

@@ -6,11 +6,13 @@
 
 namespace tapemill {
 
-// One recording as the polling cycle hands it to the conversion job: its
-// Windows path, the exact Linux paths of it and of its output, and which
-// file it was when it was chosen. Nothing is looked up again by name later.
+// One recording as the polling cycle hands it to the conversion job and the
+// job to the transfers: the Windows paths of it and of its output, their
+// exact Linux paths, and which file it was when it was chosen. Nothing is
+// looked up again by name later.
 struct Conversion {
-    QString source;       // full Windows path, as sCurrentFile
+    QString source; // sCurrentFile
+    QString output; // sOutputFile
     QString nativeSource;
     QString nativeOutput;
     FileIdentity identity;
