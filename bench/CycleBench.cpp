@@ -103,7 +103,7 @@ int main(int argc, char* argv[])
     bench::BenchPlatform bench(folder);
     Platform platform = bench.platform();
     MainState state;
-    state.settings.sTargetFolder = QStringLiteral("C:\\Rec");
+    state.settings.sTargetFolder = WinPath(QStringLiteral("C:\\Rec"));
     state.settings.sFileExt = QStringLiteral("mpg");
     SettingsStore settings(platform.files, platform.programFolder);
     NullView view;

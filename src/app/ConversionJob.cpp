@@ -206,7 +206,7 @@ void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder, const Conv
 {
     Platform& platform = m_context.platform;
     stopEncoder(encoder);
-    const QString drive = winpath::driveLetter(m_settings.sTargetFolder);
+    const QString drive = m_settings.sTargetFolder.driveLetter();
     platform.log.write(QStringLiteral("The drive %1: has less than %2 MB free; %3 was not converted and the "
                                       "program ends.")
                            .arg(drive)
@@ -260,7 +260,7 @@ void ConversionJob::showTargetFolderStatus()
 
 bool ConversionJob::HasEnoughFreeSpace() const
 {
-    const auto space = m_context.platform.drives.diskFreeSpace(winpath::driveRoot(m_state.settings.sTargetFolder));
+    const auto space = m_context.platform.drives.diskFreeSpace(m_state.settings.sTargetFolder.driveRoot());
     if (!space)
         return false;
     return std::nearbyint(freeMegabytes(*space)) >= kMinimumFreeMegabytes; // halves to the even neighbour

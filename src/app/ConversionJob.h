@@ -11,9 +11,9 @@ namespace tapemill {
 class ConversionProgress;
 
 // Converts a movie file into its output with the encoder and the user's
-// session file, watching for the end, the Stop command, a full
-// target drive and a new recording; then hands the output to the transfers
-// and may delete the source. A failure leaves an empty placeholder output.
+// session file, watching for the end, the Stop command, a full target drive
+// and a new recording; then hands the output to the transfers and may delete
+// the source. A failure leaves an empty placeholder output.
 class ConversionJob {
 public:
     static constexpr int kMinimumFreeMegabytes = 500;

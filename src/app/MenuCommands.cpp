@@ -42,9 +42,7 @@ void MenuCommands::TogglePower()
 // The file manager gets the folder as one argument, never through a shell.
 void MenuCommands::OpenFolder()
 {
-    QString folder = m_state.settings.sTargetFolder;
-    if (!folder.endsWith(u'\\'))
-        folder += u'\\';
+    const WinPath folder = m_state.settings.sTargetFolder / QString();
     if (const auto native = m_context.platform.drives.toNative(folder))
         m_context.platform.desktop.openFolder(*native);
 }

@@ -139,12 +139,12 @@ bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStrin
         const OutputPairing& pairing = pairings[i];
         if (pairing.kind == OutputPairing::Kind::Converted)
             continue;
-        const QString path = winpath::join(settings.sTargetFolder, listedNames[i]);
+        const WinPath path = settings.sTargetFolder / listedNames[i];
         if (pairing.kind == OutputPairing::Kind::Conflict)
             m_state.passedOver.note(m_context.platform.log, path,
                                     QStringLiteral("its output %1 is the output of another movie file").arg(pairing.output));
         else if (!m_state.unconvertible.contains(path))
-            conversionList.append(Conversion{path, winpath::join(settings.sTargetFolder, pairing.output),
+            conversionList.append(Conversion{path, settings.sTargetFolder / pairing.output,
                                              listing.nativeFolder() + u'/' + listedNames[i],
                                              listing.nativeFolder() + u'/' + pairing.output, {}});
     }

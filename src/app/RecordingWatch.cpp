@@ -18,11 +18,11 @@ bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listin
             break;
         const WriterVerdict verdict = platform.writers.probe(listing.nativeFolder(), name);
         if (verdict.check == WriterCheck::Writer) {
-            sRecordingFile = winpath::join(state.settings.sTargetFolder, name);
+            sRecordingFile = state.settings.sTargetFolder / name;
             return false;
         }
         if (verdict.check == WriterCheck::NotARecording)
-            state.passedOver.note(platform.log, winpath::join(state.settings.sTargetFolder, name),
+            state.passedOver.note(platform.log, state.settings.sTargetFolder / name,
                                   QStringLiteral("no recording (%1)").arg(verdict.reason));
         platform.events.keepResponsive();
     }

@@ -66,7 +66,7 @@ void SettingsLoader::prepareTargetFolder()
 {
     Platform& platform = m_context.platform;
     platform.writers.setQuietSeconds(m_context.settings.QuietSeconds());
-    const auto folder = platform.files.nativePath(winpath::join(m_state.settings.sTargetFolder, QString()));
+    const auto folder = platform.files.nativePath(m_state.settings.sTargetFolder / QString());
     if (!folder)
         return;
     if (*folder != m_describedFolder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIdentity.h"
+#include "platform/WinPath.h"
 
 #include <QString>
 
@@ -11,8 +12,8 @@ namespace tapemill {
 // exact Linux paths, and which file it was when it was chosen. Nothing is
 // looked up again by name later.
 struct Conversion {
-    QString source; // sCurrentFile
-    QString output; // sOutputFile
+    WinPath source; // sCurrentFile
+    WinPath output; // sOutputFile
     QString nativeSource;
     QString nativeOutput;
     FileIdentity identity;

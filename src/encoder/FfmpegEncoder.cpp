@@ -56,17 +56,9 @@ FfmpegEncoder::Job FfmpegEncoder::jobOf(const QString& sessionPath) const
     } catch (const Error& error) {
         throw Error(QStringLiteral("The session %1 cannot be encoded: %2").arg(sessionPath, QString::fromUtf8(error.what())));
     }
-    job.inputPath = nativePathOf(job.profile.inputSource, "input");
-    job.outputPath = nativePathOf(job.profile.localFileName, "output");
+    job.inputPath = m_drives.requireNative(job.profile.inputSource);
+    job.outputPath = m_drives.requireNative(job.profile.localFileName);
     return job;
-}
-
-QString FfmpegEncoder::nativePathOf(const QString& windowsPath, const char* role) const
-{
-    const std::optional<QString> native = m_drives.toNative(windowsPath);
-    if (!native)
-        throw Error(QStringLiteral("The %1 %2 is on no known drive").arg(QLatin1String(role), windowsPath));
-    return *native;
 }
 
 QString FfmpegEncoder::InputSource() const

@@ -47,7 +47,6 @@ private:
     };
 
     Job jobOf(const QString& sessionPath) const;
-    QString nativePathOf(const QString& windowsPath, const char* role) const;
     void run(std::stop_token stop, const Job& job);
     void finishRun(State state, const QString& failure = {});
     void requireNotRunning(const char* action);

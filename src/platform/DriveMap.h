@@ -48,8 +48,12 @@ public:
     virtual std::optional<DiskSpace> diskFreeSpace(const QString& root) const = 0;
 
     // The Linux path of a Windows path; nullopt when its drive is not mapped
-    // or the path is not a drive path at all.
+    // or the path is not a drive path at all. The one place where a Windows
+    // path becomes a Linux path.
     virtual std::optional<QString> toNative(const QString& windowsPath) const = 0;
+    // The same for a path that must be on a drive: throws tapemill::Error
+    // naming the path otherwise.
+    QString requireNative(const QString& windowsPath) const;
 
     // The Windows path of a Linux path, through the drive whose folder is its
     // longest prefix; an empty string when no drive holds it.

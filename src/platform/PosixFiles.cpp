@@ -41,14 +41,6 @@ std::optional<QString> PosixFiles::nativePath(const QString& path) const
     return m_drives.toNative(path);
 }
 
-QString PosixFiles::requireNative(const QString& path) const
-{
-    const auto native = m_drives.toNative(path);
-    if (!native)
-        throw Error(QStringLiteral("No drive holds the path %1").arg(path));
-    return *native;
-}
-
 QStringList PosixFiles::list(const QString& pattern, ListFilter filter) const
 {
     const auto folder = m_drives.toNative(winpath::parentFolder(pattern) + u'\\');
@@ -173,7 +165,7 @@ bool PosixFiles::remove(const QString& path)
 
 QByteArray PosixFiles::readAll(const QString& path) const
 {
-    const RegularFile regular(requireNative(path));
+    const RegularFile regular(m_drives.requireNative(path));
     QFile file;
     if (!file.open(regular.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
@@ -185,12 +177,12 @@ QByteArray PosixFiles::readAll(const QString& path) const
 
 void PosixFiles::replaceContents(const QString& path, const QByteArray& bytes)
 {
-    writeFileAtomically(requireNative(path), bytes);
+    writeFileAtomically(m_drives.requireNative(path), bytes);
 }
 
 std::unique_ptr<QFile> PosixFiles::openForReading(const QString& path) const
 {
-    auto file = std::make_unique<QFile>(requireNative(path));
+    auto file = std::make_unique<QFile>(m_drives.requireNative(path));
     if (!file->open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file->errorString()));
     return file;

@@ -30,7 +30,6 @@ public:
     std::optional<QString> nativePath(const QString& path) const override;
 
 private:
-    QString requireNative(const QString& path) const;
 
     const DriveMap& m_drives;
     // The last folder read, as read and as given out.

@@ -1,5 +1,14 @@
 #include "WinPath.h"
 
+namespace tapemill {
+
+WinPath WinPath::withoutTrailingBackslash() const
+{
+    return WinPath(m_text.endsWith(u'\\') ? m_text.chopped(1) : m_text);
+}
+
+} // namespace tapemill
+
 namespace tapemill::winpath {
 
 QChar driveLetter(const QString& path)

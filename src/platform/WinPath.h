@@ -39,3 +39,33 @@ QString caseFolded(const QString& name);
 bool matchesWildcard(const QString& name, const QString& pattern);
 
 } // namespace tapemill::winpath
+
+namespace tapemill {
+
+// A Windows path (D:\Rec\news.mpg) as the program keeps it. It reads as its
+// text wherever a text is wanted; only the drive map makes it a Linux path
+// (DriveMap::toNative).
+class WinPath {
+public:
+    WinPath() = default;
+    explicit WinPath(QString text) : m_text(std::move(text)) {}
+
+    const QString& text() const { return m_text; }
+    operator const QString&() const { return m_text; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+
+    QChar driveLetter() const { return winpath::driveLetter(m_text); }
+    QString driveRoot() const { return winpath::driveRoot(m_text); }
+    QString fileName() const { return winpath::fileName(m_text); }
+    // The path with one trailing backslash removed ("D:\Rec\" is "D:\Rec").
+    WinPath withoutTrailingBackslash() const;
+    // The name below this folder, with exactly one backslash between.
+    WinPath operator/(const QString& name) const { return WinPath(winpath::join(m_text, name)); }
+
+    bool operator==(const WinPath& other) const = default;
+
+private:
+    QString m_text;
+};
+
+} // namespace tapemill

@@ -18,18 +18,16 @@ bool isOn(const QString& flag)
 Settings SettingsFromValues(const SettingsValues& values)
 {
     Settings settings;
-    settings.sTargetFolder = values.targetFolder;
-    if (settings.sTargetFolder.endsWith(u'\\'))
-        settings.sTargetFolder.chop(1);
+    settings.sTargetFolder = WinPath(values.targetFolder).withoutTrailingBackslash();
     settings.nExtIndex = values.extIndex.toInt();
     settings.sFileExt = settings.nExtIndex == kOtherExtensionChoice ? values.otherExt
                                                                     : GetRcString(extensionMessage(settings.nExtIndex));
-    settings.sSessionFile = values.sessionFile;
+    settings.sSessionFile = WinPath(values.sessionFile);
     settings.bUseMemoryCard = isOn(values.useMemoryCard);
     if (!values.cardDrive.isEmpty())
         settings.cCardDrive = values.cardDrive[0];
     settings.bUseLocalFolder = isOn(values.useLocalFolder);
-    settings.sLocalFolder = values.localFolder;
+    settings.sLocalFolder = WinPath(values.localFolder);
     settings.bDeleteSource = isOn(values.deleteSource);
     settings.runMode = values.runMode == QLatin1String("0") ? RunMode::Always : RunMode::Once;
     return settings;

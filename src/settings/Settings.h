@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WinPath.h"
 #include "settings/SettingsValues.h"
 
 #include <QChar>
@@ -13,14 +14,14 @@ enum class RunMode { Always, Once };
 // and checked once at start-up, then kept unchanged until the next start-up.
 // The names are those of the settings file's values.
 struct Settings {
-    QString sTargetFolder;      // without a trailing "\"
+    WinPath sTargetFolder;      // without a trailing "\"
     int nExtIndex = 0;          // the extension choice 0 to 5; 4: the movie files are WMV files
     QString sFileExt;           // the movie files' extension, without a dot
-    QString sSessionFile;
+    WinPath sSessionFile;
     bool bUseMemoryCard = false;
     QChar cCardDrive;           // the card's drive letter, or none
     bool bUseLocalFolder = false;
-    QString sLocalFolder;
+    WinPath sLocalFolder;
     bool bDeleteSource = false;
     RunMode runMode = RunMode::Always;
 };

@@ -148,8 +148,8 @@ bool Transfer::TransferToLocalFolder(const Conversion& conversion, const QString
 bool Transfer::copyTo(const Conversion& conversion, const QString& folder, const QString& whyNot)
 {
     Log& log = m_platform.log;
-    const QString& sOutputFile = conversion.output;
-    const QString destination = withTrailingBackslash(folder) + winpath::fileName(sOutputFile);
+    const WinPath& sOutputFile = conversion.output;
+    const QString destination = withTrailingBackslash(folder) + conversion.output.fileName();
     if (!whyNot.isEmpty()) {
         log.write(QStringLiteral("Not copied %1 to %2: %3.").arg(sOutputFile, folder, whyNot));
         return false;

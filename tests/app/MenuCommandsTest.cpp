@@ -70,7 +70,7 @@ TEST_F(MenuCommandsTest, OpenFolderHandsTheNativeFolderToTheDesktop)
         const char* opened;
     } cases[] = {{"D:", "D:\\"}, {"D:\\Rec", "D:\\Rec\\"}};
     for (const auto& c : cases) {
-        state.settings.sTargetFolder = QString::fromLatin1(c.held);
+        state.settings.sTargetFolder = WinPath(QString::fromLatin1(c.held));
         controller.onMenu(MenuEntry::OpenFolder);
         EXPECT_EQ(fake.desktop.folders.last(), fake.native(QString::fromLatin1(c.opened))) << c.held;
     }

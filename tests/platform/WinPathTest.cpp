@@ -12,6 +12,23 @@ TEST(WinPath, DriveLetterAndRoot)
         EXPECT_TRUE(winpath::driveLetter(QString::fromLatin1(notDrive)).isNull()) << notDrive;
         EXPECT_TRUE(winpath::driveRoot(QString::fromLatin1(notDrive)).isEmpty()) << notDrive;
     }
+    EXPECT_EQ(winpath::driveRootOf(u'e'), QStringLiteral("E:\\"));
+    for (const char16_t notLetter : {u'1', u':', char16_t(0)})
+        EXPECT_TRUE(winpath::driveRootOf(notLetter).isEmpty()) << int(notLetter);
+}
+
+TEST(WinPath, ValueType)
+{
+    const WinPath folder(QStringLiteral("d:\\Rec\\"));
+    EXPECT_EQ(folder.withoutTrailingBackslash(), WinPath(QStringLiteral("d:\\Rec")));
+    EXPECT_EQ(WinPath(QStringLiteral("D:\\")).withoutTrailingBackslash(), WinPath(QStringLiteral("D:")));
+    const WinPath file = folder.withoutTrailingBackslash() / QStringLiteral("a.mpg");
+    EXPECT_EQ(file.text(), QStringLiteral("d:\\Rec\\a.mpg"));
+    EXPECT_EQ(folder / QStringLiteral("a.mpg"), file) << "one backslash between, however the folder ends";
+    EXPECT_EQ(file.fileName(), QStringLiteral("a.mpg"));
+    EXPECT_EQ(file.driveLetter(), QChar(u'D'));
+    EXPECT_EQ(file.driveRoot(), QStringLiteral("D:\\"));
+    EXPECT_TRUE(WinPath().isEmpty());
 }
 
 TEST(WinPath, NameFolderAndJoin)

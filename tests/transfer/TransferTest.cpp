@@ -38,7 +38,7 @@ protected:
     Platform platform = fake.platform();
     Transfer transfer{platform, status, stopped};
     const QString output = QStringLiteral("D:\\Rec\\news.wmv");
-    const Conversion conversion{QStringLiteral("D:\\Rec\\news.mpg"), output, {}, {}, {}};
+    const Conversion conversion{WinPath(QStringLiteral("D:\\Rec\\news.mpg")), WinPath(output), {}, {}, {}};
 };
 
 TEST_F(TransferTest, CardTest)
