@@ -6,8 +6,8 @@
 //
 //   tapemill_bench_cycle <empty folder> [files] [ticks]
 
-#include "app/MainController.h"
 #include "BenchPlatform.h"
+#include "app/MainController.h"
 
 #include <QCoreApplication>
 #include <QDir>

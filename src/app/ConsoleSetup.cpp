@@ -2,9 +2,9 @@
 
 #include "app/ProgramEnd.h"
 #include "app/TerminalQuestions.h"
+#include "base/Catalogue.h"
 #include "settings/DriveList.h"
 #include "settings/Validation.h"
-#include "base/Catalogue.h"
 
 #include <istream>
 #include <ostream>

@@ -5,10 +5,10 @@
 #include "app/OutputNaming.h"
 #include "app/ProgramEnd.h"
 #include "app/RecordingWatch.h"
+#include "base/Catalogue.h"
 #include "platform/Error.h"
 #include "platform/WinPath.h"
 #include "session/SessionFile.h"
-#include "base/Catalogue.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Conversion.h"
 #include "app/ProgramContext.h"
+#include "base/Conversion.h"
 #include "transfer/Transfer.h"
 
 #include <memory>

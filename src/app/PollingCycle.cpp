@@ -6,8 +6,8 @@
 #include "app/RecorderDialog.h"
 #include "app/RecordingWatch.h"
 #include "app/TargetListing.h"
-#include "platform/WinPath.h"
 #include "base/Catalogue.h"
+#include "platform/WinPath.h"
 
 #include <QDebug>
 

@@ -2,9 +2,9 @@
 
 #include "app/OutputNaming.h"
 #include "app/ProgramEnd.h"
+#include "base/Catalogue.h"
 #include "platform/WinPath.h"
 #include "settings/Validation.h"
-#include "base/Catalogue.h"
 
 namespace tapemill {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/Settings.h"
 #include "platform/Files.h"
 #include "platform/WinPath.h"
+#include "settings/Settings.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "WindowDialogs.h"
 
+#include "base/Catalogue.h"
 #include "schedule/StartTimeDialog.h"
 #include "settings/SettingsDialog.h"
-#include "base/Catalogue.h"
 
 namespace tapemill {
 

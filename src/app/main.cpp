@@ -8,9 +8,9 @@
 #include "app/RealPlatform.h"
 #include "app/ShippedFiles.h"
 #include "app/WindowDialogs.h"
+#include "base/Catalogue.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
-#include "base/Catalogue.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -5,8 +5,8 @@
 #include "SessionReader.h"
 #include "platform/Error.h"
 #include "platform/PartFile.h"
-#include "platform/RegularFile.h"
 #include "platform/Registry.h"
+#include "platform/RegularFile.h"
 
 namespace tapemill {
 

@@ -1,8 +1,8 @@
 #include "StartTimeDialog.h"
 
 #include "DigitKeyFilter.h"
-#include "settings/NamedWidget.h"
 #include "base/Catalogue.h"
+#include "settings/NamedWidget.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ExpectedSize.h"
 
+#include "base/Catalogue.h"
 #include "platform/Error.h"
 #include "session/SessionFile.h"
-#include "base/Catalogue.h"
 
 #include <cmath>
 #include <limits>

@@ -6,8 +6,8 @@
 #include "NamedWidget.h"
 #include "Validation.h"
 #include "base/Catalogue.h"
-#include "ui/EditionFont.h"
 #include "base/SiteBase.h"
+#include "ui/EditionFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "SettingsStore.h"
 
-#include "platform/Error.h"
 #include "base/Catalogue.h"
+#include "platform/Error.h"
 
 namespace tapemill {
 

@@ -1,10 +1,10 @@
 #include "Validation.h"
 
+#include "base/Catalogue.h"
 #include "platform/Error.h"
 #include "platform/WinPath.h"
 #include "session/Mp3CodecEntry.h"
 #include "session/SessionFile.h"
-#include "base/Catalogue.h"
 
 namespace tapemill {
 

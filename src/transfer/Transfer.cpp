@@ -1,9 +1,9 @@
 #include "Transfer.h"
 
+#include "base/Catalogue.h"
 #include "platform/Error.h"
 #include "platform/PartFile.h"
 #include "platform/WinPath.h"
-#include "base/Catalogue.h"
 
 #include <QFileInfo>
 

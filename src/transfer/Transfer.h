@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Platform.h"
 #include "base/Conversion.h"
 #include "base/StatusSink.h"
+#include "platform/Platform.h"
 
 #include <QString>
 

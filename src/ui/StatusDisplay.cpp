@@ -1,7 +1,7 @@
 #include "StatusDisplay.h"
 
-#include "base/Catalogue.h"
 #include "StatusIcons.h"
+#include "base/Catalogue.h"
 
 namespace tapemill {
 

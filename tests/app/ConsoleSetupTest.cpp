@@ -1,8 +1,8 @@
 #include "FakePlatform.h"
 #include "QtPrinters.h"
 #include "app/ConsoleSetup.h"
-#include "session/SessionFile.h"
 #include "base/Catalogue.h"
+#include "session/SessionFile.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

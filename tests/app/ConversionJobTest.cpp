@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "app/ConversionJob.h"
-#include "session/SessionFile.h"
 #include "base/Catalogue.h"
+#include "session/SessionFile.h"
 
 namespace tapemill::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/MainState.h"
 #include "app/QtMainWindow.h"
-#include "platform/Power.h"
 #include "base/Catalogue.h"
+#include "platform/Power.h"
 #include "ui/StatusIcons.h"
 
 #include <QApplication>

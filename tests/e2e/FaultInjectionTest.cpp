@@ -4,8 +4,8 @@
 #include "FolderInvariants.h"
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
-#include "platform/IniText.h"
 #include "base/Catalogue.h"
+#include "platform/IniText.h"
 
 #include <QDir>
 #include <QFile>

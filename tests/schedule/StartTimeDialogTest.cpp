@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
-#include "schedule/StartTimeDialog.h"
 #include "base/Catalogue.h"
+#include "schedule/StartTimeDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

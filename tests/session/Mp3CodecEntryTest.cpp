@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
-#include "session/Mp3CodecEntry.h"
 #include "base/Catalogue.h"
+#include "session/Mp3CodecEntry.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
-#include "settings/Pickers.h"
 #include "base/Catalogue.h"
+#include "settings/Pickers.h"
 
 #include <QDir>
 #include <QFileDialog>

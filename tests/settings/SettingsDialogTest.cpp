@@ -1,7 +1,7 @@
 #include "FakePlatform.h"
+#include "base/Catalogue.h"
 #include "session/SessionFile.h"
 #include "settings/SettingsDialog.h"
-#include "base/Catalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>

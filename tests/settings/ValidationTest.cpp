@@ -1,8 +1,8 @@
 #include "FakePlatform.h"
+#include "base/Catalogue.h"
 #include "session/Mp3CodecEntry.h"
 #include "session/SessionFile.h"
 #include "settings/Validation.h"
-#include "base/Catalogue.h"
 
 #include <QDir>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "base/Catalogue.h"
-#include "ui/StatusDisplay.h"
 #include "base/StatusSink.h"
+#include "ui/StatusDisplay.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

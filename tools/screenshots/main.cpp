@@ -2,10 +2,10 @@
 // saves a picture of each into the folder given as the only argument.
 
 #include "StagedPlatform.h"
+#include "base/Catalogue.h"
 #include "schedule/StartTimeDialog.h"
 #include "session/SessionFile.h"
 #include "settings/SettingsDialog.h"
-#include "base/Catalogue.h"
 
 #include <QApplication>
 #include <QDir>
