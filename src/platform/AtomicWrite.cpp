@@ -1,6 +1,7 @@
 #include "AtomicWrite.h"
 
 #include "Error.h"
+#include "FileIdentity.h"
 #include "PartFile.h"
 
 #include <QFile>
@@ -53,10 +54,16 @@ mode_t modeToKeep(const QString& nativePath)
 void writeFileAtomically(const QString& nativePath, const QByteArray& bytes)
 {
     const mode_t mode = modeToKeep(nativePath);
+    const std::optional<FileIdentity> existing = identityOf(nativePath);
     PartFile part(nativePath);
     if (!writeAll(part.handle(), bytes) || ::fchmod(part.handle(), mode) != 0)
         throw failure(QStringLiteral("Cannot write"), nativePath);
-    part.commitReplacing();
+    // Only the file that was there is replaced; where there was none, a file
+    // that appeared meanwhile is left alone.
+    if (existing)
+        part.commitReplacing(*existing);
+    else
+        part.commit();
 }
 
 } // namespace tapemill

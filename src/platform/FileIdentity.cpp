@@ -47,6 +47,32 @@ bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
     return false;
 }
 
+bool replaceIfSame(const QByteArray& from, const QByteArray& to, const FileIdentity& replaced)
+{
+    const auto isReplaced = [&](const char* path) {
+        struct stat st {};
+        return ::stat(path, &st) == 0 && st.st_dev == replaced.device && st.st_ino == replaced.inode;
+    };
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        // `from` now names what was at `to`.
+        if (isReplaced(from.constData())) {
+            ::unlink(from.constData());
+            return true;
+        }
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != EINVAL)
+        return false;
+    // File systems that cannot swap: the file is checked just before the rename.
+    if (!isReplaced(to.constData())) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
 std::optional<FileIdentity> identityOf(const QString& nativePath)
 {
     struct stat st {};

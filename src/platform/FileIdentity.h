@@ -40,6 +40,12 @@ RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identi
 // set when something is there or the rename fails.
 bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 
+// Puts the file at `from` in the place of the file at `to`, but only while
+// `to` still names the file of that identity (device and inode): the two are
+// swapped, and swapped back when the file taken out is another. False with
+// errno set when the swap fails, and EEXIST when another file is at `to`.
+bool replaceIfSame(const QByteArray& from, const QByteArray& to, const FileIdentity& replaced);
+
 // Creates an empty file that did not exist; never touches an existing one.
 bool createNewEmptyFile(const QString& nativePath, QString* problem = nullptr);
 

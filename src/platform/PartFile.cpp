@@ -88,11 +88,14 @@ void PartFile::commit()
     finish();
 }
 
-void PartFile::commitReplacing()
+void PartFile::commitReplacing(const FileIdentity& replaced)
 {
     flush();
-    if (::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_finalPath).constData()) != 0)
+    if (!replaceIfSame(QFile::encodeName(m_partPath), QFile::encodeName(m_finalPath), replaced)) {
+        if (errno == EEXIST)
+            throw Error(QStringLiteral("%1 was replaced meanwhile and is left as it is").arg(m_finalPath));
         throw Error(QStringLiteral("Cannot write %1: %2").arg(m_finalPath, errnoText()));
+    }
     finish();
 }
 

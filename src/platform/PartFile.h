@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QString>
 
 namespace tapemill {
@@ -27,8 +29,9 @@ public:
     // replaced. Throws tapemill::Error when this fails.
     void commit();
     // The same for a file the program owns (settings, session files): the
-    // new contents take the place of the old in one step.
-    void commitReplacing();
+    // new contents take the place of the file of that identity in one step,
+    // and of no other file.
+    void commitReplacing(const FileIdentity& replaced);
     void discard() noexcept;
 
 private:

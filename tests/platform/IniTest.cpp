@@ -1,9 +1,12 @@
 #include "FakePlatform.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 #include "platform/IniText.h"
+#include "platform/PartFile.h"
 #include "platform/PrivateProfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <random>
@@ -140,4 +143,29 @@ TEST(AtomicWrite, KeepsPermissionsAndRefusesReadOnlyFiles)
     QFile::setPermissions(path, QFileDevice::ReadOwner);
     EXPECT_THROW(writeFileAtomically(path, "c"), Error);
     EXPECT_EQ(dir.read(QStringLiteral("f")), QByteArray("b"));
+}
+
+// Only the file that was there when the write began is replaced: a file
+// that took its name meanwhile stays, and no part file is left beside it.
+TEST(AtomicWrite, ReplacesOnlyTheFileItMeant)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Tapemill.ini"));
+    writeFileAtomically(path, "old");
+    const auto meant = identityOf(path);
+    ASSERT_TRUE(meant);
+    {
+        PartFile part(path);
+        ASSERT_EQ(::write(part.handle(), "new", 3), 3);
+        writeFileAtomically(dir.file(QStringLiteral("other")), "other");
+        ASSERT_TRUE(QFile::remove(path) && QFile::rename(dir.file(QStringLiteral("other")), path));
+        EXPECT_THROW(part.commitReplacing(*meant), Error);
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("Tapemill.ini")), QByteArray("other"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Tapemill.ini")});
+
+    PartFile part(path);
+    ASSERT_EQ(::write(part.handle(), "new", 3), 3);
+    part.commitReplacing(*identityOf(path));
+    EXPECT_EQ(dir.read(QStringLiteral("Tapemill.ini")), QByteArray("new"));
 }
