@@ -13,16 +13,6 @@ namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
-bool isDriveLetter(QChar c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-QString withTrailingBackslash(const QString& folder)
-{
-    return folder.endsWith(u'\\') ? folder : folder + u'\\';
-}
-
 void readChunk(QFile& file, QByteArray& buffer, qint64 size)
 {
     buffer.resize(size);
@@ -59,7 +49,7 @@ QString Transfer::whyNotTo(const QString& folder, DriveType type, const QString&
             .arg(root)
             .arg(qint64(freeMegabytes(*space)))
             .arg(*size);
-    const QString destination = withTrailingBackslash(folder) + winpath::fileName(file);
+    const QString destination = winpath::join(folder, winpath::fileName(file));
     if (m_platform.files.entryExists(destination))
         return QStringLiteral("%1 exists already").arg(destination);
     return {};
@@ -67,14 +57,15 @@ QString Transfer::whyNotTo(const QString& folder, DriveType type, const QString&
 
 QString Transfer::whyNotToCard(QChar cardDrive, const QString& file) const
 {
-    if (!isDriveLetter(cardDrive))
+    const QString root = winpath::driveRootOf(cardDrive);
+    if (root.isEmpty())
         return QStringLiteral("no card drive is set");
-    return whyNotTo(winpath::driveRootOf(cardDrive), DriveType::Removable, file);
+    return whyNotTo(root, DriveType::Removable, file);
 }
 
 QString Transfer::whyNotToLocalFolder(const QString& sLocalFolder, const QString& file) const
 {
-    if (sLocalFolder.size() < 2 || !isDriveLetter(sLocalFolder[0]) || sLocalFolder[1] != u':')
+    if (winpath::driveLetter(sLocalFolder).isNull())
         return QStringLiteral("no local folder is set");
     return whyNotTo(sLocalFolder, DriveType::Fixed, file);
 }
@@ -149,7 +140,7 @@ bool Transfer::copyTo(const Conversion& conversion, const QString& folder, const
 {
     Log& log = m_platform.log;
     const WinPath& sOutputFile = conversion.output;
-    const QString destination = withTrailingBackslash(folder) + conversion.output.fileName();
+    const QString destination = winpath::join(folder, conversion.output.fileName());
     if (!whyNot.isEmpty()) {
         log.write(QStringLiteral("Not copied %1 to %2: %3.").arg(sOutputFile, folder, whyNot));
         return false;
