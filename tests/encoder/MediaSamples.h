@@ -17,7 +17,7 @@ enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced, HighDe
 // given length; throws when ffmpeg fails.
 void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds);
 
-// Writes video only, 1280x720 H.264 at 29.97 fps with B-pictures in an MPEG
+// Writes video only, 1920x1080 H.264 at 29.97 fps with B-pictures in an MPEG
 // transport stream, as broadcast; throws when ffmpeg fails.
 void makeH264Clip(const QString& nativePath, int seconds);
 
