@@ -45,8 +45,9 @@ void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
 
 void makeH264Clip(const QString& nativePath, int seconds)
 {
-    runFfmpeg({"-y", "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=30000/1001:duration=%1").arg(seconds),
-               "-c:v", "libx264", "-preset", "veryfast", "-crf", "23", "-f", "mpegts", nativePath});
+    const QString picture = QStringLiteral("testsrc2=size=1920x1080:rate=30000/1001:duration=%1").arg(seconds);
+    runFfmpeg({"-y", "-f", "lavfi", "-i", picture, "-c:v", "libx264", "-preset", "veryfast", "-crf", "23", "-f",
+               "mpegts", nativePath});
 }
 
 QStringList interlacedClipSource(int seconds)
