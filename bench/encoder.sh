@@ -80,6 +80,7 @@ peak=0
 for round in $(seq "$rounds"); do
   for input in "${inputs[@]}"; do
     echo "round $round of $rounds: $input ..."
+    rm -f "$work/ours-$input.wmv" # the encoder leaves a file of that name alone
     seconds_of "$bench" "$work/$input.wme" "$work/Registry.ini" >>"$work/$input.ours"
     kb=$(awk '/^peak_rss_kb/ { print $2 }' "$work/last.out")
     if ((kb > peak)); then peak=$kb; fi

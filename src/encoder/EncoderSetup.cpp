@@ -3,6 +3,10 @@
 #include "FfmpegError.h"
 #include "platform/Error.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 namespace tapemill::ffmpeg {
 
 namespace {
@@ -65,6 +69,9 @@ CodecContextPtr openVideoEncoder(const VideoProfile& profile, bool globalHeader)
     context->bit_rate_tolerance = static_cast<int>(profile.bitRate);
     if (globalHeader)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Weighing the zero vector for each macroblock as well costs next to
+    // nothing and gains some hundredths of a dB of luma on moving pictures.
+    check(av_opt_set(context->priv_data, "mpv_flags", "+mv0", 0), "set up the video encoder");
     check(avcodec_open2(context.get(), codec, nullptr), "open the video encoder");
     return context;
 }

@@ -77,7 +77,7 @@ void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue,
 bool encodeFile(const QString& inputPath, const QString& outputPath, const AudioProfile& audio,
                 const VideoProfile& video, ProgressMeter& progress, std::stop_token stop)
 {
-    MediaInput input(inputPath, stop);
+    MediaInput input(inputPath, video.width, video.height, stop);
     progress.start(input.durationSeconds());
     AsfWriter writer(outputPath);
     VideoOutput videoOutput(video, writer, input.timeBase(MediaKind::Video), input.startTime(MediaKind::Video));

@@ -8,7 +8,7 @@ namespace tapemill {
 
 namespace {
 
-// Plain loops that the compiler turns into vector code.
+// A plain loop that the compiler turns into vector code.
 void halvePlane(const std::uint8_t* source, int sourceStride, std::uint8_t* half, int halfStride, int width,
                 int height)
 {
@@ -27,24 +27,25 @@ void halvePlane(const std::uint8_t* source, int sourceStride, std::uint8_t* half
 bool worthHalving(const AVFrame& picture, int width, int height)
 {
     const bool yuv420 = picture.format == AV_PIX_FMT_YUV420P || picture.format == AV_PIX_FMT_YUVJ420P;
-    // Multiples of 4 keep every chroma block whole.
-    return yuv420 && picture.width % 4 == 0 && picture.height % 4 == 0 && picture.width >= 3 * width
-           && picture.height >= 3 * height;
+    // Even sizes make the chroma planes exactly half the size.
+    return yuv420 && picture.width % 2 == 0 && picture.height % 2 == 0 && picture.width >= 4 * width
+           && picture.height >= 4 * height;
 }
 
 void halvePicture(const AVFrame& picture, AVFrame& half)
 {
-    if (half.format != picture.format || half.width != picture.width / 2 || half.height != picture.height / 2) {
+    if (!half.buf[0] || half.width != picture.width / 2 || half.height != picture.height / 2) {
         av_frame_unref(&half);
-        half.format = picture.format;
+        half.format = AV_PIX_FMT_GRAY8;
         half.width = picture.width / 2;
         half.height = picture.height / 2;
         ffmpeg::check(av_frame_get_buffer(&half, 0), "allocate a picture");
     }
-    for (int plane = 0; plane < 3; ++plane) {
-        const int shift = plane == 0 ? 0 : 1;
-        halvePlane(picture.data[plane], picture.linesize[plane], half.data[plane], half.linesize[plane],
-                   half.width >> shift, half.height >> shift);
+    halvePlane(picture.data[0], picture.linesize[0], half.data[0], half.linesize[0], half.width, half.height);
+    half.format = picture.format == AV_PIX_FMT_YUVJ420P ? AV_PIX_FMT_YUVJ444P : AV_PIX_FMT_YUV444P;
+    for (int plane = 1; plane < 3; ++plane) {
+        half.data[plane] = picture.data[plane];
+        half.linesize[plane] = picture.linesize[plane];
     }
 }
 

@@ -7,10 +7,10 @@ namespace tapemill {
 
 using ffmpeg::check;
 
-MediaInput::MediaInput(const QString& nativePath, std::stop_token stop)
+MediaInput::MediaInput(const QString& nativePath, int outputWidth, int outputHeight, std::stop_token stop)
     : m_stop(std::move(stop)),
       m_format(openInput(nativePath)),
-      m_video(openVideoDecoder()),
+      m_video(openVideoDecoder(outputWidth, outputHeight)),
       m_audio(openAudioDecoder())
 {
 }
@@ -38,7 +38,7 @@ ffmpeg::InputFormatPtr MediaInput::openInput(const QString& nativePath)
     return format;
 }
 
-MediaInput::Decoder MediaInput::openVideoDecoder() const
+MediaInput::Decoder MediaInput::openVideoDecoder(int outputWidth, int outputHeight) const
 {
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -46,7 +46,9 @@ MediaInput::Decoder MediaInput::openVideoDecoder() const
         || (index >= 0 && (m_format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)))
         throw Error(QStringLiteral("the input has no video"));
     check(index, "find the input's video");
-    return openDecoder(MediaKind::Video, index, codec);
+    const AVCodecParameters& picture = *m_format->streams[index]->codecpar;
+    const bool halvedAtLeast = picture.width >= 2 * outputWidth && picture.height >= 2 * outputHeight;
+    return openDecoder(MediaKind::Video, index, codec, halvedAtLeast ? AVDISCARD_NONREF : AVDISCARD_DEFAULT);
 }
 
 std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
@@ -56,10 +58,11 @@ std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
     if (index == AVERROR_STREAM_NOT_FOUND)
         return std::nullopt;
     check(index, "find the input's audio");
-    return openDecoder(MediaKind::Audio, index, codec);
+    return openDecoder(MediaKind::Audio, index, codec, AVDISCARD_DEFAULT);
 }
 
-MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const
+MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec,
+                                            AVDiscard skipLoopFilter) const
 {
     const AVStream* stream = m_format->streams[streamIndex];
     ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -68,6 +71,10 @@ MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, con
     check(avcodec_parameters_to_context(context.get(), stream->codecpar), "set up a decoder");
     context->pkt_timebase = stream->time_base;
     context->thread_count = 0; // as many as the machine has
+    // Slice threads would only contend with the encoding thread for the
+    // cores; frame threads keep a large picture's decoding ahead of it.
+    context->thread_type = FF_THREAD_FRAME;
+    context->skip_loop_filter = skipLoopFilter;
     check(avcodec_open2(context.get(), codec, nullptr), "open a decoder");
     return Decoder{kind, streamIndex, std::move(context)};
 }

@@ -14,11 +14,15 @@ namespace tapemill {
 // the path looks like.
 class MediaInput {
 public:
-    // Opens the file and its decoders; throws tapemill::Error when it cannot
-    // be read or holds no video. Blocking reads give up once stop is requested.
+    // Opens the file and its decoders for pictures to be scaled to
+    // outputWidth x outputHeight; throws tapemill::Error when it cannot be
+    // read or holds no video. Blocking reads give up once stop is requested.
     // Pictures are decoded at full size: decoding at a fraction of it, where
     // MPEG-2 allows, blurs the picture visibly even when scaled down after.
-    MediaInput(const QString& nativePath, std::stop_token stop);
+    // Where the output is at most half the picture both ways, pictures that
+    // no other picture refers to are not deblocked: the scaling smooths
+    // their block edges as well, and nothing is predicted from them.
+    MediaInput(const QString& nativePath, int outputWidth, int outputHeight, std::stop_token stop);
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
 
@@ -46,9 +50,9 @@ private:
 
     static int interrupted(void* self);
     ffmpeg::InputFormatPtr openInput(const QString& nativePath);
-    Decoder openVideoDecoder() const;
+    Decoder openVideoDecoder(int outputWidth, int outputHeight) const;
     std::optional<Decoder> openAudioDecoder() const;
-    Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec) const;
+    Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec, AVDiscard skipLoopFilter) const;
     const Decoder* decoderOf(int streamIndex) const;
     bool decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const;
 

@@ -26,7 +26,10 @@ QString sampleClip(ClipContent content, int seconds)
     const QString key = QStringLiteral("%1-%2").arg(static_cast<int>(content)).arg(seconds);
     if (!made.contains(key)) {
         const QString path = folder.filePath(key + QStringLiteral(".mpg"));
-        makeMpeg2Clip(path, content, seconds);
+        if (content == ClipContent::HighDefinition)
+            makeH264Clip(path, seconds);
+        else
+            makeMpeg2Clip(path, content, seconds);
         made.insert(key, path);
     }
     return made.value(key);

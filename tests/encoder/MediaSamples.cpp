@@ -43,6 +43,13 @@ void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
     runFfmpeg(args);
 }
 
+void makeH264Clip(const QString& nativePath, int seconds)
+{
+    const QString picture = QStringLiteral("testsrc2=size=1920x1080:rate=30000/1001:duration=%1").arg(seconds);
+    runFfmpeg({"-y", "-f", "lavfi", "-i", picture, "-c:v", "libx264", "-preset", "veryfast", "-crf", "23", "-f",
+               "mpegts", nativePath});
+}
+
 QStringList interlacedClipSource(int seconds)
 {
     return {"-f", "lavfi", "-i", fieldsSource(seconds) + ",select='not(mod(n\\,2))'"};

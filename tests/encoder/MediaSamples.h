@@ -10,12 +10,16 @@ namespace tapemill::test {
 // libavformat reads back from an encoded file.
 
 // Interlaced: video and audio, the video woven from fields of a 59.94p
-// source, top field first (480i).
-enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced };
+// source, top field first (480i). HighDefinition: see makeH264Clip.
+enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced, HighDefinition };
 
 // Writes an MPEG-2 program stream (720x480 at 29.97 fps, MP2 audio) of the
 // given length; throws when ffmpeg fails.
 void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds);
+
+// Writes video only, 1920x1080 H.264 at 29.97 fps with B-pictures in an MPEG
+// transport stream, as broadcast; throws when ffmpeg fails.
+void makeH264Clip(const QString& nativePath, int seconds);
 
 // ffmpeg's input arguments for the picture an interlaced clip was made
 // from, at the instants of its top fields.

@@ -80,6 +80,8 @@ TEST_P(QualityTest, KeepsUpWithTheFfmpegCommandLine)
 INSTANTIATE_TEST_SUITE_P(
     Sources, QualityTest,
     ::testing::Values(QualityCase{"Progressive", ClipContent::VideoAndAudio, 320, 240, {}},
+                      // Halved before scaling; pictures nothing refers to are not deblocked.
+                      QualityCase{"HighDefinition", ClipContent::HighDefinition, 320, 240, {}},
                       QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"}},
                       QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}}),
     [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
