@@ -15,10 +15,7 @@ namespace tapemill {
 namespace {
 
 constexpr int kExtensionNames = 5; // mpg to wmv; 5 is another extension
-constexpr int kOtherExtension = 5;
 
-const QString kOn = QStringLiteral("1");
-const QString kOff = QStringLiteral("0");
 
 std::ostream& operator<<(std::ostream& out, const QString& text)
 {
@@ -87,10 +84,10 @@ void ConsoleSetup::askAll(SettingsValues& values)
     askExtension(values);
     values.sessionFile = askSessionFile(values.sessionFile);
     values.useMemoryCard = askFlag(QStringLiteral("memory-card"), GetRcString(MessageId::UseMemoryCard), values.useMemoryCard);
-    if (values.useMemoryCard == kOn)
+    if (values.useMemoryCard == kFlagOn)
         values.cardDrive = askCardDrive(values.cardDrive);
     values.useLocalFolder = askFlag(QStringLiteral("local-transfer"), GetRcString(MessageId::UseLocalFolder), values.useLocalFolder);
-    if (values.useLocalFolder == kOn)
+    if (values.useLocalFolder == kFlagOn)
         values.localFolder = askPath(QStringLiteral("local-folder"), GetRcString(MessageId::LocalFolderMissing), values.localFolder);
     values.deleteSource = askFlag(QStringLiteral("delete-source"), GetRcString(MessageId::DeleteSource), values.deleteSource);
 }
@@ -143,14 +140,14 @@ QString ConsoleSetup::askPath(const QString& option, const QString& prompt, cons
 
 QString ConsoleSetup::askFlag(const QString& option, const QString& prompt, const QString& current)
 {
-    const QString shown = current == kOn ? QStringLiteral("yes") : QStringLiteral("no");
+    const QString shown = current == kFlagOn ? QStringLiteral("yes") : QStringLiteral("no");
     return askUntilUnderstood(option, prompt + QStringLiteral(" (yes/no)"), shown,
                               [this](const QString& text) -> std::optional<QString> {
                                   const QString answer = text.toLower();
                                   if (answer == QLatin1String("yes") || answer == QLatin1String("y"))
-                                      return kOn;
+                                      return kFlagOn;
                                   if (answer == QLatin1String("no") || answer == QLatin1String("n"))
-                                      return kOff;
+                                      return kFlagOff;
                                   m_out << "Answer yes or no.\n";
                                   return std::nullopt;
                               });
@@ -159,13 +156,13 @@ QString ConsoleSetup::askFlag(const QString& option, const QString& prompt, cons
 QString ConsoleSetup::askRunMode(const QString& current)
 {
     m_out << GetRcString(MessageId::ModeFrame) << ": always = " << GetRcString(MessageId::RunAlways) << " once = " << GetRcString(MessageId::RunOnce) << '\n';
-    const QString shown = current == kOff ? QStringLiteral("always") : QStringLiteral("once");
+    const QString shown = current == kFlagOff ? QStringLiteral("always") : QStringLiteral("once");
     return askUntilUnderstood(QStringLiteral("run-mode"), GetRcString(MessageId::ModeFrame) + QStringLiteral(" (always/once)"),
                               shown, [this](const QString& text) -> std::optional<QString> {
                                   if (text.compare(QLatin1String("always"), Qt::CaseInsensitive) == 0)
-                                      return kOff;
+                                      return kFlagOff;
                                   if (text.compare(QLatin1String("once"), Qt::CaseInsensitive) == 0)
-                                      return kOn;
+                                      return kFlagOn;
                                   m_out << "Answer always or once.\n";
                                   return std::nullopt;
                               });
@@ -180,14 +177,14 @@ void ConsoleSetup::askExtension(SettingsValues& values)
         names.append(GetRcString(extensionMessage(choice)));
     bool isNumber = false;
     const int index = values.extIndex.toInt(&isNumber);
-    const QString current = !isNumber || index < 0 || index > kOtherExtension ? names.first()
-        : index == kOtherExtension                                            ? values.otherExt
+    const QString current = !isNumber || index < 0 || index > kOtherExtensionChoice ? names.first()
+        : index == kOtherExtensionChoice                                            ? values.otherExt
                                                                               : names[index];
     const QString prompt = GetRcString(MessageId::ExtensionLabel) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
         + QStringLiteral(" or another)");
     const QString answer = ask(QStringLiteral("extension"), prompt, current);
     const qsizetype listed = names.indexOf(answer.toLower());
-    values.extIndex = QString::number(listed >= 0 ? listed : kOtherExtension);
+    values.extIndex = QString::number(listed >= 0 ? listed : kOtherExtensionChoice);
     if (listed < 0)
         values.otherExt = answer;
 }

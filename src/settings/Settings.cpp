@@ -6,11 +6,9 @@ namespace tapemill {
 
 namespace {
 
-constexpr int kOtherExtensionChoice = 5;
-
 bool isOn(const QString& flag)
 {
-    return flag == QLatin1String("1");
+    return flag == kFlagOn;
 }
 
 } // namespace
@@ -29,7 +27,7 @@ Settings SettingsFromValues(const SettingsValues& values)
     settings.bUseLocalFolder = isOn(values.useLocalFolder);
     settings.sLocalFolder = WinPath(values.localFolder);
     settings.bDeleteSource = isOn(values.deleteSource);
-    settings.runMode = values.runMode == QLatin1String("0") ? RunMode::Always : RunMode::Once;
+    settings.runMode = values.runMode == kFlagOff ? RunMode::Always : RunMode::Once;
     return settings;
 }
 

@@ -25,7 +25,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr int kOtherExtension = 5;
 constexpr int kExtensionCount = 6;
 constexpr qreal kHeadingPoints = 15.75;
 constexpr qreal kLinkPoints = 9;
@@ -34,8 +33,6 @@ constexpr int kPathFieldWidth = 560;
 constexpr int kBrowseButtonWidth = 32;
 const QColor kRequiredColour(255, 255, 0);
 
-const QString kOn = QStringLiteral("1");
-const QString kOff = QStringLiteral("0");
 
 QLabel* underlinedLabel(QWidget* parent, const char* name, qreal points)
 {
@@ -81,7 +78,7 @@ bool isOn(const QString& value)
 
 QString flagOf(const QCheckBox* box)
 {
-    return box->isChecked() ? kOn : kOff;
+    return box->isChecked() ? kFlagOn : kFlagOff;
 }
 
 } // namespace
@@ -269,7 +266,7 @@ void frmSettings::LoadDialogValues()
     }
     chkLocalFolder->setChecked(isOn(values.useLocalFolder));
     txtLocalFolder->setText(values.localFolder);
-    if (values.runMode == kOff)
+    if (values.runMode == kFlagOff)
         optAlways->setChecked(true);
     else
         optTimer->setChecked(true);
@@ -280,7 +277,7 @@ void frmSettings::LoadDialogValues()
 void frmSettings::ApplyExtensionRule()
 {
     // The other extension's text is kept whatever the choice.
-    if (cmbFileExtension->currentIndex() == kOtherExtension) {
+    if (cmbFileExtension->currentIndex() == kOtherExtensionChoice) {
         txtFileExt->show();
         txtFileExt->setFocus();
     } else {
@@ -318,7 +315,7 @@ SettingsValues frmSettings::dialogValues() const
     values.sessionFile = txtWMEFile->text();
     values.useMemoryCard = flagOf(chkMemoryCard);
     values.cardDrive = cmbDrives->currentText().left(1);
-    values.runMode = optAlways->isChecked() ? kOff : kOn;
+    values.runMode = optAlways->isChecked() ? kFlagOff : kFlagOn;
     values.deleteSource = flagOf(chkDeleteAfterConvert);
     values.useLocalFolder = flagOf(chkLocalFolder);
     values.localFolder = txtLocalFolder->text();

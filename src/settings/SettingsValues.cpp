@@ -2,10 +2,6 @@
 
 namespace tapemill {
 
-namespace {
-const QString kOff = QStringLiteral("0");
-} // namespace
-
 QString DefaultSessionFile(const Platform& platform)
 {
     for (const QString& name : {QStringLiteral("\\PPC2002SMALL.WME"), QStringLiteral("\\PPC2002.WME")}) {
@@ -36,12 +32,12 @@ SettingsValues ReadSettingsValues(const Platform& platform, const SettingsStore&
 {
     SettingsValues defaults;
     defaults.targetFolder = platform.programFolder;
-    defaults.extIndex = kOff;
+    defaults.extIndex = kFlagOff;
     defaults.sessionFile = DefaultSessionFile(platform);
-    defaults.useMemoryCard = kOff;
-    defaults.useLocalFolder = kOff;
-    defaults.runMode = kOff;
-    defaults.deleteSource = kOff;
+    defaults.useMemoryCard = kFlagOff;
+    defaults.useLocalFolder = kFlagOff;
+    defaults.runMode = kFlagOff;
+    defaults.deleteSource = kFlagOff;
     SettingsValues values = ReadSettingsValues(store, defaults);
     values.cardDrive = values.cardDrive.left(1);
     return values;

@@ -7,6 +7,13 @@
 
 namespace tapemill {
 
+// The extension choice that takes the extension from its own text field.
+constexpr int kOtherExtensionChoice = 5;
+
+// How the settings file writes a flag.
+inline const QString kFlagOn = QStringLiteral("1");
+inline const QString kFlagOff = QStringLiteral("0");
+
 // The settings that the settings dialog edits, as texts of the settings
 // file: keys 0 to 6 and 11 to 13.
 struct SettingsValues {

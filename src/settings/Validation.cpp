@@ -10,9 +10,7 @@ namespace tapemill {
 
 namespace {
 
-
 const QString kOtherChoice = QStringLiteral("5");
-const QString kOn = QStringLiteral("1");
 
 // A path whose ":\" first appears right after its first character.
 bool beginsWithDriveRoot(const QString& path)
@@ -114,9 +112,9 @@ QString ValidateSettings(const Platform& platform, const SettingsValues& values)
         return GetRcString(MessageId::SessionFileIncorrect);
     }
 
-    if (values.useMemoryCard == kOn && values.cardDrive.isEmpty())
+    if (values.useMemoryCard == kFlagOn && values.cardDrive.isEmpty())
         return GetRcString(MessageId::CardDriveMissing);
-    if (values.useLocalFolder == kOn && values.localFolder.isEmpty())
+    if (values.useLocalFolder == kFlagOn && values.localFolder.isEmpty())
         return GetRcString(MessageId::LocalFolderMissing);
 
     // A local folder is checked whenever one is given, used or not.
