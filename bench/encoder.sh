@@ -14,7 +14,7 @@
 # ratios of elapsed and of CPU time (user + system) with their spread
 # (min-max), the PSNR and SSIM of both outputs
 # against the source scaled bicubic to 320x240 (480i: the pattern at the
-# instants of its top fields), the video bit rates (target 300 kbit/s), our
+# instants of its top fields; pictures paired as the first seconds fit best), the video bit rates (target 300 kbit/s), our
 # peak memory and the machine's load.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -98,19 +98,35 @@ ratios() { # input reference column: the per-round ratios ours / reference, with
   paste -d' ' "$work/$1.ours" "$work/$1.$2" | awk -v c="$3" '{ printf "%.4f\n", $c / $(c + 2) }' >"$work/ratios"
   spread "$work/ratios" 1
 }
-quality() { # input output: "Y/U/V PSNR, Y SSIM" against the reference
-  local reference=(-i "$work/$1") select=""
+compare() { # input output shift [seconds]: "Y/U/V PSNR, Y SSIM" of the output against the reference,
+  # the output's pictures from number shift on (a negative shift skips the reference's first ones
+  # instead); only the first seconds when given
+  local reference=(-i "$work/$1") select="" limit=() skip_output=0 skip_reference=0
   if [ "$1" = sd480i.mpg ]; then
     reference=(-f lavfi -i "$fields")
     select="select='not(mod(n\,2))',"
   fi
+  if [ -n "${4:-}" ]; then limit=(-t "$4"); fi
+  if (($3 > 0)); then skip_output=$3; else skip_reference=$((-$3)); fi
   # Numbered pictures in one time base: rounded times would pair neighbours.
-  ffmpeg -hide_banner -nostats -i "$2" "${reference[@]}" -lavfi \
-    "[1:v]${select}scale=320:240:flags=bicubic,settb=1/30,setpts=N,split[r1][r2];
-     [0:v]settb=1/30,setpts=N,split[o1][o2];[o1][r1]psnr;[o2][r2]ssim" -f null - 2>&1 |
+  ffmpeg -hide_banner -nostats "${limit[@]}" -i "$2" "${limit[@]}" "${reference[@]}" -lavfi \
+    "[1:v]${select}trim=start_frame=$skip_reference,scale=320:240:flags=bicubic,settb=1/30,setpts=N,split[r1][r2];
+     [0:v]trim=start_frame=$skip_output,settb=1/30,setpts=N,split[o1][o2];[o1][r1]psnr;[o2][r2]ssim" -f null - 2>&1 |
     awk '/PSNR/ { for (i = 1; i <= NF; i++) if ($i ~ /^[yuv]:/) p = p (p ? "/" : "") sprintf("%.2f", substr($i, 3)) }
          /SSIM/ { for (i = 1; i <= NF; i++) if ($i ~ /^Y:/) s = sprintf("%.3f", substr($i, 3)) }
          END { printf "%s, %s", p, s }'
+}
+quality() { # input output: the comparison at the pairing of pictures that fits best
+  # An encoder that starts the video later than the audio may repeat its first picture (ffmpeg
+  # does) or start at the next picture time (ours does); counting from the first picture would
+  # then pair each picture with its neighbour. The first seconds tell which pairing fits.
+  local shift best=-1 best_luma=0 luma
+  for shift in -1 0 1; do
+    luma=$(compare "$1" "$2" "$shift" 3 | cut -d/ -f1)
+    if awk -v a="$luma" -v b="$best_luma" 'BEGIN { exit !(a > b) }'; then best=$shift best_luma=$luma; fi
+  done
+  compare "$1" "$2" "$best"
+  if ((best != 0)); then printf ' (pictures paired with an offset of %d)' "$best"; fi
 }
 video_kbits() { # output: the video stream's bit rate over its pictures at 29.97 fps
   ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 "$1" |

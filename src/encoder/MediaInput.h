@@ -19,9 +19,10 @@ public:
     // read or holds no video. Blocking reads give up once stop is requested.
     // Pictures are decoded at full size: decoding at a fraction of it, where
     // MPEG-2 allows, blurs the picture visibly even when scaled down after.
-    // Where the output is at most half the picture both ways, pictures that
-    // no other picture refers to are not deblocked: the scaling smooths
-    // their block edges as well, and nothing is predicted from them.
+    // Where the output is at most half the picture both ways, B pictures
+    // are not deblocked: the scaling smooths their block edges as well, and
+    // at most the B pictures next to them are predicted from them, so the
+    // difference does not build up from picture to picture.
     MediaInput(const QString& nativePath, int outputWidth, int outputHeight, std::stop_token stop);
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;

@@ -80,7 +80,7 @@ TEST_P(QualityTest, KeepsUpWithTheFfmpegCommandLine)
 INSTANTIATE_TEST_SUITE_P(
     Sources, QualityTest,
     ::testing::Values(QualityCase{"Progressive", ClipContent::VideoAndAudio, 320, 240, {}},
-                      // Halved before scaling; pictures nothing refers to are not deblocked.
+                      // Halved before scaling; B pictures are not deblocked.
                       QualityCase{"HighDefinition", ClipContent::HighDefinition, 320, 240, {}},
                       QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"}},
                       QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}}),
