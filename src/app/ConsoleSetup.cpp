@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kExtensionNames = 5; // mpg to wmv; 5 is another extension
 
-
 std::ostream& operator<<(std::ostream& out, const QString& text)
 {
     return out << text.toLocal8Bit().constData();

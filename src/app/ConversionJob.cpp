@@ -18,7 +18,6 @@ namespace {
 
 const QString kEncoderProgId = QStringLiteral("WMEncEng.WMEncoder");
 
-
 QString reasonOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what());

@@ -7,9 +7,6 @@
 
 namespace tapemill {
 
-namespace {
-} // namespace
-
 MainController::MainController(ProgramContext& context)
     : m_context(context),
       m_transfer(context.platform, context.view, context.state.bStopped),

@@ -6,9 +6,6 @@
 
 namespace tapemill {
 
-namespace {
-} // namespace
-
 MenuCommands::MenuCommands(ProgramContext& context, SettingsLoader& loader)
     : m_context(context), m_state(context.state), m_loader(loader)
 {

@@ -13,11 +13,6 @@
 
 namespace tapemill {
 
-namespace {
-
-
-} // namespace
-
 PollingCycle::PollingCycle(ProgramContext& context, ConversionJob& job)
     : m_context(context), m_state(context.state), m_job(job)
 {

@@ -210,7 +210,6 @@ const std::map<int, QString>& japaneseTable()
     return table;
 }
 
-
 } // namespace
 
 int GetTargetPlatform()

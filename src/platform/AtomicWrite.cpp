@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,32 +37,37 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// The permissions the new contents keep: those of the file they replace.
-mode_t modeToKeep(const QString& nativePath)
+// The file the new contents take the place of: which file it is, and the
+// permissions the new contents keep.
+struct Replaced {
+    FileIdentity identity;
+    mode_t mode;
+};
+
+std::optional<Replaced> fileToReplace(const QString& nativePath)
 {
     struct stat existing {};
     if (::stat(QFile::encodeName(nativePath).constData(), &existing) != 0)
-        return 0644;
+        return std::nullopt;
     if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
         errno = EACCES;
         throw failure(QStringLiteral("Cannot replace"), nativePath);
     }
-    return existing.st_mode & 07777;
+    return Replaced{identityOfStat(existing), existing.st_mode & 07777};
 }
 
 } // namespace
 
 void writeFileAtomically(const QString& nativePath, const QByteArray& bytes)
 {
-    const mode_t mode = modeToKeep(nativePath);
-    const std::optional<FileIdentity> existing = identityOf(nativePath);
+    const std::optional<Replaced> replaced = fileToReplace(nativePath);
     PartFile part(nativePath);
-    if (!writeAll(part.handle(), bytes) || ::fchmod(part.handle(), mode) != 0)
+    if (!writeAll(part.handle(), bytes) || ::fchmod(part.handle(), replaced ? replaced->mode : 0644) != 0)
         throw failure(QStringLiteral("Cannot write"), nativePath);
     // Only the file that was there is replaced; where there was none, a file
     // that appeared meanwhile is left alone.
-    if (existing)
-        part.commitReplacing(*existing);
+    if (replaced)
+        part.commitReplacing(replaced->identity);
     else
         part.commit();
 }

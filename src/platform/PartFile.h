@@ -8,10 +8,11 @@ namespace tapemill {
 
 // The hidden file that every file the program writes (outputs, copies,
 // settings, session files) is written to before it gets its name, so that a
-// crash, a kill or a failure never leaves a truncated file under that name. Its name is short and unique (".tapemill-XXXXXX.part" beside the
-// final file), it is created exclusively and held locked while in use, so
-// that two writers never share one and leftovers of a killed run can be told
-// from files in use.
+// crash, a kill or a failure never leaves a truncated file under that name.
+// Its name is short and unique (".tapemill-XXXXXX.part" beside the final
+// file), it is created exclusively and held locked while in use, so that two
+// writers never share one and leftovers of a killed run can be told from
+// files in use.
 class PartFile {
 public:
     // Creates the file; throws tapemill::Error when it cannot be created.

@@ -22,7 +22,6 @@ constexpr int kMaxFieldLength = 2;
 constexpr int kTimeFieldWidth = 32;
 constexpr int kMinutesPerDay = 24 * 60;
 
-
 constexpr qint16 kRunNowMark = 99;
 
 const QString kSameWaitKind = QStringLiteral("1");

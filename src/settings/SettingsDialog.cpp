@@ -33,7 +33,6 @@ constexpr int kPathFieldWidth = 560;
 constexpr int kBrowseButtonWidth = 32;
 const QColor kRequiredColour(255, 255, 0);
 
-
 QLabel* underlinedLabel(QWidget* parent, const char* name, qreal points)
 {
     auto* label = named<QLabel>(parent, name);
