@@ -5,63 +5,42 @@
 // desktop, other programs' windows, the instance lock and the start-up
 // dialogs are never used by what the benchmarks measure: they do nothing.
 
-#include "app/ProgramDialogs.h"
-#include "platform/FileRegistry.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/LinuxWriterDetection.h"
-#include "platform/NullLog.h"
-#include "platform/NullWindowSystem.h"
-#include "platform/Platform.h"
-#include "platform/PosixFiles.h"
-#include "platform/QtEventPump.h"
-#include "platform/SystemClock.h"
+#include "FolderPlatform.h"
+#include "LinuxDriveMap.h"
+#include "ProgramDialogs.h"
+#include "QtEventPump.h"
+#include "SystemClock.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace tapemill::bench {
 
-struct UnusedServices : MessageBoxes, EncoderFactory, Power, Desktop, InstanceLock, ProgramDialogs {
-    MessageAnswer show(const QString&, const QString&, MessageIcon, MessageButtons) override { return {}; }
-    std::unique_ptr<Encoder> CreateObject(const QString&) override { return nullptr; }
-    void inhibitSleep() override {}
-    void releaseSleep() override {}
-    bool sleepInhibited() const override { return false; }
-    void requestSuspend() override {}
-    void openUrl(const QString&) override {}
-    void openFolder(const QString&) override {}
-    Outcome acquire() override { return Outcome::Acquired; }
-    QString problem() const override { return {}; }
+struct UnusedDialogs : ProgramDialogs {
     bool runSettingsDialog(const QString&, const QString&) override { return true; }
     void reportUnreadableSettings(const QString&) override {}
     StartTimeChoice runStartTimeDialog() override { return {}; }
 };
 
+// Links the folder as drive C: of the program folder <folder>/home.
+inline QString mappedAsDriveC(const QString& folder)
+{
+    QDir(folder).mkpath(QStringLiteral("home/dosdevices"));
+    QFile::link(folder, folder + QStringLiteral("/home/dosdevices/c:"));
+    return folder + QStringLiteral("/home");
+}
+
 class BenchPlatform {
 public:
-    explicit BenchPlatform(const QString& folder)
-        : drives(folder + QStringLiteral("/home")), files(drives), registry(files, QStringLiteral("C:\\home\\Registry.ini"))
-    {
-        QDir(folder).mkpath(QStringLiteral("home/dosdevices"));
-        QFile::link(folder, folder + QStringLiteral("/home/dosdevices/c:"));
-    }
+    explicit BenchPlatform(const QString& folder) : drives(mappedAsDriveC(folder)) {}
 
-    Platform platform()
-    {
-        return Platform{clock,  events, drives, files,   unused, registry,
-                        unused, unused, unused, windows, unused, writers,
-                        log,    QStringLiteral("C:\\home")};
-    }
+    Platform platform() { return shared.platform(); }
 
     LinuxDriveMap drives;
-    PosixFiles files;
-    FileRegistry registry;
     SystemClock clock;
     QtEventPump events;
-    NullWindowSystem windows;
-    UnusedServices unused;
-    LinuxWriterDetection writers{clock};
-    NullLog log;
+    FolderPlatform shared{drives, clock, events, QStringLiteral("C:\\home")};
+    UnusedDialogs unused;
 };
 
 } // namespace tapemill::bench

@@ -7,7 +7,7 @@
 //   tapemill_bench_cycle <empty folder> [files] [ticks]
 
 #include "BenchPlatform.h"
-#include "app/MainController.h"
+#include "controller/MainController.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 //
 // Both are Linux paths; drive C: is the root folder, so the session's Windows
 // paths are C: and a Linux path with backslashes.
-#include "encoder/FfmpegEncoderFactory.h"
-#include "platform/FileRegistry.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/PosixFiles.h"
+#include "FfmpegEncoderFactory.h"
+#include "FileRegistry.h"
+#include "LinuxDriveMap.h"
+#include "PosixFiles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

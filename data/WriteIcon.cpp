@@ -1,6 +1,6 @@
 // Writes the program's icon as a PNG for the desktop entry: the idle status
 // icon, enlarged without smoothing so that it stays crisp.
-#include "ui/StatusIcons.h"
+#include "tray/StatusIcons.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 // Placeholder replacement on arbitrary texts and values, and the catalogue's
 // own texts with arbitrary values.
+#include "Catalogue.h"
 #include "FuzzCheck.h"
-#include "base/Catalogue.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // The INI reader and writer on arbitrary text, names and values: a value
 // written can be read back, and nothing else in the file changes.
 #include "FuzzCheck.h"
-#include "platform/IniText.h"
+#include "IniText.h"
 
 #include <QList>
 

@@ -1,16 +1,18 @@
 // Session files on a real folder, with arbitrary contents, attribute names
-// and paths: the text reads back as written, attributes are found and
-// replaced as the session functions promise, and nothing else changes.
+// and paths: the text reads back as written, the plain attribute search finds
+// what the text holds, and the patch sets the paths on every element as an
+// XML reader sees them while every other token stays as it was.
+#include "Error.h"
 #include "FuzzCheck.h"
-#include "platform/Error.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/PosixFiles.h"
+#include "LinuxDriveMap.h"
+#include "PosixFiles.h"
 #include "session/SessionFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 using namespace tapemill;
 using tapemill::fuzz::require;
@@ -84,30 +86,91 @@ void checkMp3Audio(const QString& text, const QString& around)
         require(UsesMp3Audio(around + text + around), "text around the audio format does not hide it");
 }
 
-// A new path can be read back when it cannot be taken for the end of its own
-// attribute or for the start of the other one.
-bool isPlainPath(const QString& path)
+// Characters an XML document can hold: a path with any other cannot be
+// written into one.
+bool isXmlText(const QString& text)
 {
-    return !path.contains(u'"') && !path.contains(kInputSource + u'=') && !path.contains(kLocalFileName + u'=');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+bool isPatchedName(QStringView name)
+{
+    return name == kInputSource || name == kLocalFileName;
+}
+
+// The document as an XML reader sees it, one line per token, with the values
+// of the two patched attributes left out; empty when the reader refuses it.
+// Documents with a type declaration are left out too: its defaults and
+// entities could add attributes that the text does not hold.
+QStringList tokensOutsidePaths(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    QStringList tokens;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.tokenType() == QXmlStreamReader::DTD)
+            return {};
+        QString token = reader.tokenString() + u' ' + reader.qualifiedName().toString() + u' '
+            + reader.text().toString();
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            token += u' ' + attribute.qualifiedName().toString() + u'=';
+            if (!isPatchedName(attribute.qualifiedName()))
+                token += attribute.value().toString();
+        }
+        tokens.append(token);
+    }
+    return reader.hasError() ? QStringList() : tokens;
+}
+
+// The values an XML reader gives the attribute on every element.
+QStringList valuesOf(const QString& text, const QString& name)
+{
+    QXmlStreamReader reader(text);
+    QStringList values;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+                if (attribute.qualifiedName() == name)
+                    values.append(attribute.value().toString());
+            }
+        }
+    }
+    return values;
+}
+
+QString patched(const QString& text, const QString& inputSource, const QString& localFileName)
+{
+    WriteSessionText(sessionFolder().files(), kSessionPath, text);
+    PatchSessionFile(sessionFolder().files(), kSessionPath, inputSource, localFileName);
+    return ReadSessionText(sessionFolder().files(), kSessionPath);
 }
 
 void checkPatch(const QString& text, const QString& inputSource, const QString& localFileName)
 {
-    const QString oldInputSource = GetAttributeValue(text, kInputSource);
-    const QString oldLocalFileName = GetAttributeValue(text, kLocalFileName);
-    PatchSessionFile(sessionFolder().files(), kSessionPath, inputSource, localFileName);
-    const QString patched = ReadSessionText(sessionFolder().files(), kSessionPath);
+    const QString once = patched(text, inputSource, localFileName);
+    // Where the values lie never depends on what they hold.
+    require(patched(once, inputSource, localFileName) == once, "patching again with the same paths changes nothing");
+    require(patched(patched(text, QStringLiteral("D:\\a.mpg"), QStringLiteral("D:\\a.wmv")), inputSource,
+                    localFileName)
+                == once,
+            "the last patch decides");
 
-    if (oldInputSource.isEmpty() && oldLocalFileName.isEmpty())
-        require(patched == text, "a session without paths to set stays as it is");
-    if (isPlainPath(inputSource) && isPlainPath(localFileName) && isPlainPath(oldInputSource)
-        && isPlainPath(oldLocalFileName)) {
-        require(GetAttributeValue(patched, kInputSource) == (oldInputSource.isEmpty() ? QString() : inputSource),
-                "the input source reads back");
-        require(GetAttributeValue(patched, kLocalFileName)
-                    == (oldLocalFileName.isEmpty() ? QString() : localFileName),
-                "the output file reads back");
-    }
+    const QStringList before = tokensOutsidePaths(text);
+    if (before.isEmpty() || !isXmlText(inputSource) || !isXmlText(localFileName))
+        return;
+    require(tokensOutsidePaths(once) == before, "a well-formed session stays well-formed, all else unchanged");
+    for (const QString& value : valuesOf(once, kInputSource))
+        require(value == inputSource, "every element's input source reads back as the new path");
+    for (const QString& value : valuesOf(once, kLocalFileName))
+        require(value == localFileName, "every element's output file reads back as the new path");
+    require(valuesOf(once, kInputSource).size() == valuesOf(text, kInputSource).size()
+                && valuesOf(once, kLocalFileName).size() == valuesOf(text, kLocalFileName).size(),
+            "no path attribute is added or lost");
 }
 
 } // namespace
@@ -140,7 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     WriteSessionText(sessionFolder().files(), kSessionPath, text);
     require(ReadSessionText(sessionFolder().files(), kSessionPath) == text, "the text written reads back");
-
     checkPatch(text, inputSource, localFileName);
     return 0;
 }

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev libgl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavfilter-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libclang-rt-14-dev
   libx11-dev
   ffmpeg xvfb xauth x11-utils trayer dbus dbus-x11 python3-dbusmock
   libcap2-bin

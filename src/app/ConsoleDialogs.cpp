@@ -1,7 +1,7 @@
 #include "ConsoleDialogs.h"
 
-#include "app/ProgramEnd.h"
-#include "ui/ConsoleTrayHost.h"
+#include "ProgramEnd.h"
+#include "tray/ConsoleTrayHost.h"
 
 namespace tapemill {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProgramDialogs.h"
-#include "platform/DriveMap.h"
+#include "DriveMap.h"
+#include "ProgramDialogs.h"
 #include "settings/SettingsStore.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "ConsoleSetup.h"
 
-#include "app/ProgramEnd.h"
-#include "app/TerminalQuestions.h"
-#include "base/Catalogue.h"
+#include "Catalogue.h"
+#include "ProgramEnd.h"
+#include "TerminalQuestions.h"
 #include "settings/DriveList.h"
 #include "settings/Validation.h"
 

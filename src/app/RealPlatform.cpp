@@ -1,10 +1,10 @@
 #include "RealPlatform.h"
 
-#include "platform/ConsoleMessageBoxes.h"
-#include "platform/ProgramFolder.h"
-#include "platform/QtMessageBoxes.h"
-#include "platform/X11WindowSystem.h"
-#include "platform/WinPath.h"
+#include "ConsoleMessageBoxes.h"
+#include "ProgramFolder.h"
+#include "QtMessageBoxes.h"
+#include "WinPath.h"
+#include "X11WindowSystem.h"
 
 #include <iostream>
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "encoder/FfmpegEncoderFactory.h"
-#include "platform/FileLog.h"
-#include "platform/FileRegistry.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/LinuxWriterDetection.h"
-#include "platform/LockFileInstanceLock.h"
-#include "platform/LogindPower.h"
-#include "platform/Platform.h"
-#include "platform/PosixFiles.h"
-#include "platform/QtDesktop.h"
-#include "platform/QtEventPump.h"
-#include "platform/SystemClock.h"
+#include "FfmpegEncoderFactory.h"
+#include "FileLog.h"
+#include "FileRegistry.h"
+#include "LinuxDriveMap.h"
+#include "LinuxWriterDetection.h"
+#include "LockFileInstanceLock.h"
+#include "LogindPower.h"
+#include "Platform.h"
+#include "PosixFiles.h"
+#include "QtDesktop.h"
+#include "QtEventPump.h"
+#include "SystemClock.h"
 
 #include <memory>
 

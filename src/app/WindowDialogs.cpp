@@ -1,8 +1,8 @@
 #include "WindowDialogs.h"
 
-#include "base/Catalogue.h"
-#include "schedule/StartTimeDialog.h"
-#include "settings/SettingsDialog.h"
+#include "Catalogue.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/StartTimeDialog.h"
 
 namespace tapemill {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProgramDialogs.h"
-#include "platform/Platform.h"
+#include "Platform.h"
+#include "ProgramDialogs.h"
 #include "settings/SettingsStore.h"
 
 class QWidget;

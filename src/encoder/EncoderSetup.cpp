@@ -1,7 +1,7 @@
 #include "EncoderSetup.h"
 
+#include "Error.h"
 #include "FfmpegError.h"
-#include "platform/Error.h"
 
 extern "C" {
 #include <libavutil/opt.h>

@@ -2,12 +2,12 @@
 
 #include "AsfWriter.h"
 #include "AudioOutput.h"
+#include "Error.h"
 #include "FrameQueue.h"
 #include "MediaInput.h"
 #include "ProgressivePictures.h"
 #include "VideoOutput.h"
 #include "VideoScaler.h"
-#include "platform/Error.h"
 
 #include <exception>
 #include <optional>

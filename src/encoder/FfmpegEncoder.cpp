@@ -2,11 +2,11 @@
 
 #include "EncoderSetup.h"
 #include "EncodingPipeline.h"
+#include "Error.h"
+#include "PartFile.h"
+#include "Registry.h"
+#include "RegularFile.h"
 #include "SessionReader.h"
-#include "platform/Error.h"
-#include "platform/PartFile.h"
-#include "platform/Registry.h"
-#include "platform/RegularFile.h"
 
 namespace tapemill {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DriveMap.h"
+#include "Encoder.h"
 #include "EncodingProfile.h"
+#include "Files.h"
 #include "ProgressMeter.h"
-#include "platform/DriveMap.h"
-#include "platform/Encoder.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "Registry.h"
 
 #include <mutex>
 #include <optional>

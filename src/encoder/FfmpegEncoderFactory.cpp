@@ -1,8 +1,8 @@
 #include "FfmpegEncoderFactory.h"
 
 #include "EncoderSetup.h"
+#include "Error.h"
 #include "FfmpegEncoder.h"
-#include "platform/Error.h"
 
 namespace tapemill {
 

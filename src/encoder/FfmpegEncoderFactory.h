@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DriveMap.h"
-#include "platform/Encoder.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "DriveMap.h"
+#include "Encoder.h"
+#include "Files.h"
+#include "Registry.h"
 
 namespace tapemill {
 

@@ -1,6 +1,6 @@
 #include "FfmpegError.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,7 +1,7 @@
 #include "MediaInput.h"
 
+#include "Error.h"
 #include "FfmpegError.h"
-#include "platform/Error.h"
 
 extern "C" {
 #include <libavutil/cpu.h>

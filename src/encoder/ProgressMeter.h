@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Encoder.h"
+#include "Encoder.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "SessionReader.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>

@@ -1,7 +1,7 @@
 #include "VideoOutput.h"
 
 #include "EncoderSetup.h"
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
+#include "CommandLine.h"
 #include "QtPrinters.h"
-#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "Catalogue.h"
+#include "ConsoleSetup.h"
 #include "FakePlatform.h"
 #include "QtPrinters.h"
-#include "app/ConsoleSetup.h"
-#include "base/Catalogue.h"
 #include "session/SessionFile.h"
 
 #include <QDir>

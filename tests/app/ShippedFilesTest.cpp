@@ -1,5 +1,5 @@
+#include "ShippedFiles.h"
 #include "TempDir.h"
-#include "app/ShippedFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
+#include "Catalogue.h"
 #include "FolderInvariants.h"
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
-#include "base/Catalogue.h"
 
 #include <QFile>
 

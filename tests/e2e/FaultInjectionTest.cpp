@@ -1,11 +1,11 @@
 // Kills the program (and a settings save) with SIGKILL at pseudo-random
 // moments and checks after every kill, and again after a restart has
 // finished the folder, that no file was left broken.
+#include "Catalogue.h"
 #include "FolderInvariants.h"
+#include "IniText.h"
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
-#include "base/Catalogue.h"
-#include "platform/IniText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // A target folder of 10,000 movie files, 200 of them to convert in one run:
 // the program's memory and open file descriptors stay level.
+#include "Catalogue.h"
 #include "FolderInvariants.h"
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
-#include "base/Catalogue.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +21,14 @@ constexpr int kToConvert = 200;
 constexpr int kFirstBatch = 20;
 constexpr int kClipSeconds = 1;
 constexpr int kFdTolerance = 2;
+#ifdef TAPEMILL_SANITIZE
+// Under AddressSanitizer freed memory waits in a quarantine before it is used
+// again, and every block carries red zones and shadow memory: the same work
+// keeps about twice the resident memory, so the bound is twice the plain one.
+constexpr qint64 kMemoryGrowthLimitKb = 2 * 20 * 1024;
+#else
 constexpr qint64 kMemoryGrowthLimitKb = 20 * 1024;
+#endif
 
 struct Usage {
     qint64 residentKb = 0;

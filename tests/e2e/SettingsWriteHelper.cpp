@@ -6,8 +6,8 @@
 // The program folder's dosdevices map the drives. Writes "save-1",
 // "save-2", ... under the key and prints the number of each save once it
 // has returned; exits 1 when a save fails.
-#include "platform/LinuxDriveMap.h"
-#include "platform/PosixFiles.h"
+#include "LinuxDriveMap.h"
+#include "PosixFiles.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>

@@ -5,10 +5,10 @@
 //
 // The program folder's dosdevices map the drives; the other two are Windows
 // paths. Exits 0 once the output is complete, 1 on failure.
-#include "encoder/FfmpegEncoderFactory.h"
-#include "platform/FileRegistry.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/PosixFiles.h"
+#include "FfmpegEncoderFactory.h"
+#include "FileRegistry.h"
+#include "LinuxDriveMap.h"
+#include "PosixFiles.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "EncoderTestbed.h"
 
-#include "platform/PartFile.h"
-#include "platform/Registry.h"
+#include "PartFile.h"
+#include "Registry.h"
 #include "session/SessionFile.h"
 
 #include <QDir>

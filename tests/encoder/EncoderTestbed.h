@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FakePlatform.h"
+#include "FfmpegEncoderFactory.h"
 #include "MediaSamples.h"
-#include "encoder/FfmpegEncoderFactory.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "EncoderTestbed.h"
-#include "platform/Error.h"
+#include "Error.h"
 
 #include <QDir>
 #include <QFile>

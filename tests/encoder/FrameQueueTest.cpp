@@ -1,4 +1,4 @@
-#include "encoder/FrameQueue.h"
+#include "FrameQueue.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "encoder/SessionReader.h"
+#include "SessionReader.h"
 #include "session/SessionFile.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
+#include "AtomicWrite.h"
+#include "Error.h"
 #include "FakePlatform.h"
-#include "platform/AtomicWrite.h"
-#include "platform/Error.h"
-#include "platform/FileIdentity.h"
-#include "platform/IniText.h"
-#include "platform/PartFile.h"
-#include "platform/PrivateProfile.h"
+#include "FileIdentity.h"
+#include "IniText.h"
+#include "PartFile.h"
+#include "PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>

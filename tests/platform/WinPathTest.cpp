@@ -1,4 +1,4 @@
-#include "platform/WinPath.h"
+#include "WinPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "Clock.h"
 
 namespace tapemill::test {
 

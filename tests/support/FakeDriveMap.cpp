@@ -1,6 +1,6 @@
 #include "FakeDriveMap.h"
 
-#include "platform/WinPath.h"
+#include "WinPath.h"
 
 #include <QDir>
 #include <QFile>

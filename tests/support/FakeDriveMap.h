@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LinuxDriveMap.h"
+#include "LinuxDriveMap.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #include "FakeEncoder.h"
 
-#include "platform/Error.h"
+#include "Error.h"
 #include "session/SessionFile.h"
 
 namespace tapemill::test {

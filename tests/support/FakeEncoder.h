@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Encoder.h"
-#include "platform/Files.h"
+#include "Encoder.h"
+#include "Files.h"
 
 #include <QStringList>
 #include <functional>

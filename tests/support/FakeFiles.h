@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PosixFiles.h"
+#include "PosixFiles.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Log.h"
+#include "Log.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBoxes.h"
+#include "MessageBoxes.h"
 
 #include <QList>
 

@@ -9,9 +9,9 @@
 #include "FakeMessageBoxes.h"
 #include "FakeServices.h"
 #include "FakeWriterDetection.h"
+#include "FileRegistry.h"
+#include "Platform.h"
 #include "TempDir.h"
-#include "platform/FileRegistry.h"
-#include "platform/Platform.h"
 
 namespace tapemill::test {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Desktop.h"
-#include "platform/InstanceLock.h"
-#include "platform/Power.h"
-#include "platform/WindowSystem.h"
+#include "Desktop.h"
+#include "InstanceLock.h"
+#include "Power.h"
+#include "WindowSystem.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DriveMap.h"
-#include "platform/LinuxWriterDetection.h"
+#include "DriveMap.h"
+#include "LinuxWriterDetection.h"
 
 #include <QSet>
 

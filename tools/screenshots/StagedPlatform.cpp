@@ -1,6 +1,6 @@
 #include "StagedPlatform.h"
 
-#include "platform/WinPath.h"
+#include "WinPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,17 +58,8 @@ QDateTime StagedPlatform::StoppedClock::now() const
 }
 
 StagedPlatform::StagedPlatform()
-    : m_drives(prepared(m_dir.path())),
-      m_files(m_drives),
-      m_registry(m_files, kProgramFolder + QStringLiteral("\\") + FileRegistry::fileName())
+    : m_drives(prepared(m_dir.path())), m_shared(m_drives, m_clock, m_noEvents, kProgramFolder)
 {
-}
-
-Platform StagedPlatform::platform()
-{
-    return Platform{m_clock, m_inert,    m_drives, m_files, m_inert, m_registry,
-                    m_inert, m_inert,    m_inert,  m_inert, m_inert, m_writers,
-                    m_log,   kProgramFolder};
 }
 
 } // namespace tapemill::screenshots

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "platform/FileRegistry.h"
-#include "platform/LinuxDriveMap.h"
-#include "platform/LinuxWriterDetection.h"
-#include "platform/NullLog.h"
-#include "platform/Platform.h"
-#include "platform/PosixFiles.h"
+#include "FolderPlatform.h"
+#include "LinuxDriveMap.h"
 
 #include <QTemporaryDir>
 
@@ -18,7 +14,7 @@ class StagedPlatform {
 public:
     StagedPlatform();
 
-    Platform platform();
+    Platform platform() { return m_shared.platform(); }
 
 private:
     class Drives : public LinuxDriveMap {
@@ -32,38 +28,12 @@ private:
         QDateTime now() const override;
         void sleepMs(int) override {}
     };
-    class Inert : public EventPump, public MessageBoxes, public EncoderFactory, public Power, public Desktop,
-                  public WindowSystem, public InstanceLock {
-    public:
-        void processPending() override {}
-        void keepResponsive() override {}
-        void waitForEvents(int) override {}
-        MessageAnswer show(const QString&, const QString&, MessageIcon, MessageButtons) override
-        {
-            return MessageAnswer::Cancel;
-        }
-        std::unique_ptr<Encoder> CreateObject(const QString&) override { return nullptr; }
-        void inhibitSleep() override {}
-        void releaseSleep() override {}
-        bool sleepInhibited() const override { return false; }
-        void requestSuspend() override {}
-        void openUrl(const QString&) override {}
-        void openFolder(const QString&) override {}
-        WindowId findWindow(const QString&, const QString&) override { return 0; }
-        WindowId findChild(WindowId, const QString&, const QString&) override { return 0; }
-        void postMessage(WindowId, unsigned, std::uintptr_t, std::intptr_t) override {}
-        Outcome acquire() override { return Outcome::Acquired; }
-        QString problem() const override { return {}; }
-    };
 
     QTemporaryDir m_dir;
     Drives m_drives;
-    PosixFiles m_files;
-    FileRegistry m_registry;
     StoppedClock m_clock;
-    Inert m_inert;
-    LinuxWriterDetection m_writers{m_clock};
-    NullLog m_log;
+    NullServices m_noEvents;
+    FolderPlatform m_shared;
 };
 
 } // namespace tapemill::screenshots

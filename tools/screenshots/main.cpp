@@ -1,11 +1,11 @@
 // Shows the settings dialog and the start-time dialog in a fixed scene and
 // saves a picture of each into the folder given as the only argument.
 
+#include "Catalogue.h"
 #include "StagedPlatform.h"
-#include "base/Catalogue.h"
-#include "schedule/StartTimeDialog.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/StartTimeDialog.h"
 #include "session/SessionFile.h"
-#include "settings/SettingsDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cycle/PassedOver.h"
+#include "settings/Settings.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+namespace tapemill {
+
+// The state the main window holds for the whole run and that start-up, the
+// polling cycle, the conversion job and stand-by share.
+struct MainState {
+    // Answers of the start-time dialog: 99 / 99 / 0 after its run-now choice.
+    qint16 StartHH = 0;
+    qint16 StartMM = 0;
+    qint32 MinutesLeft = 0;
+
+    QString sFrmSettingsTitle; // title handed to the settings dialog
+
+    Settings settings; // as loaded at start-up and after the settings dialog
+
+    bool bStopped = false;
+    bool bInCycle = false; // re-entry guard of the polling cycle
+    bool bInTray = false;
+    bool bStandbyArmed = false;
+    qint32 nStandbyTicks = 0;
+    std::optional<QDateTime> dtStandbyLimit; // unset until the first conversion
+    bool bStartTimeReached = false;
+
+    // Files that are no recordings (special, unreadable, in conflict over an
+    // output name), and files that could neither be converted nor marked.
+    PassedOver passedOver;
+    QSet<QString> unconvertible;
+};
+
+} // namespace tapemill

@@ -1,0 +1,114 @@
+#include "MainController.h"
+
+#include "Catalogue.h"
+#include "ProgramEnd.h"
+
+#include <QDebug>
+
+namespace tapemill {
+
+MainController::MainController(ProgramContext& context)
+    : m_context(context),
+      m_transfer(context.platform, context.view, context.state.bStopped),
+      m_job(context, m_transfer),
+      m_cycle(context, m_job),
+      m_loader(context),
+      m_commands(context, m_loader)
+{
+}
+
+template <typename Work>
+void MainController::run(Work work)
+{
+    if (m_exitCode)
+        return;
+    try {
+        work();
+    } catch (const ProgramEnded& ended) {
+        // Here, and only here, the window ends the process.
+        m_exitCode = ended.exitCode;
+        m_context.view.endProgram(ended.exitCode);
+    } catch (const std::exception& error) {
+        qWarning() << "unexpected failure:" << error.what();
+    }
+}
+
+void MainController::Load()
+{
+    run([this] {
+        CheckEncoder();
+        AcquireInstanceLock();
+        MainWindowView& view = m_context.view;
+        view.setMainIcon(icon::kIdle);
+        view.SetMainCaptions();
+        m_context.state.bInTray = true;
+        view.AddTrayIcon();
+        m_loader.LoadSettings();
+        m_cycle.Timer();
+    });
+}
+
+// A second instance on the same program folder ends silently; a lock that
+// cannot be had at all must not let two instances work on the same files.
+void MainController::AcquireInstanceLock()
+{
+    InstanceLock& lock = m_context.platform.instanceLock;
+    switch (lock.acquire()) {
+    case InstanceLock::Outcome::Acquired:
+        return;
+    case InstanceLock::Outcome::HeldByAnother:
+        m_context.platform.log.write(QStringLiteral("Not started: %1.").arg(lock.problem()));
+        EndProgram(exitcode::kNormal);
+    case InstanceLock::Outcome::Failed:
+        m_context.platform.log.write(QStringLiteral("Not started: %1.").arg(lock.problem()));
+        m_context.platform.messageBoxes.show(GetRcText(MessageId::InstanceLockFailed, {lock.problem()}),
+                                             GetRcString(MessageId::Title), MessageIcon::Critical, MessageButtons::Ok);
+        EndProgram(exitcode::kFailure);
+    }
+}
+
+// The encoder object is created and released at once, only to learn that it can be.
+void MainController::CheckEncoder()
+{
+    try {
+        m_context.platform.encoders.CreateObject(QStringLiteral("WMEncEng.WMEncoder"));
+    } catch (const std::exception& error) {
+        qWarning() << "encoder:" << error.what();
+        m_context.platform.messageBoxes.show(GetRcString(MessageId::EncoderMissing), GetRcString(MessageId::Title),
+                                             MessageIcon::Critical, MessageButtons::Ok);
+        EndProgram(exitcode::kFailure);
+    }
+}
+
+void MainController::onTimer()
+{
+    run([this] { m_cycle.Timer(); });
+}
+
+void MainController::onMenu(MenuEntry entry)
+{
+    run([this, entry] {
+        switch (entry) {
+        case MenuEntry::Settings: m_commands.SettingsCommand(); break;
+        case MenuEntry::Power: m_commands.TogglePower(); break;
+        case MenuEntry::Stop: m_cycle.StopCommand(); break;
+        case MenuEntry::Start: m_cycle.StartCommand(); break;
+        case MenuEntry::OpenFolder: m_commands.OpenFolder(); break;
+        case MenuEntry::OpenUrl: m_commands.OpenHomePage(); break;
+        case MenuEntry::BugReport: m_commands.OpenReportPage(); break;
+        case MenuEntry::Exit: m_commands.Exit(); break;
+        }
+    });
+}
+
+void MainController::onSettingsButton()
+{
+    run([this] { m_commands.SettingsButton(); });
+}
+
+void MainController::onCloseRequested()
+{
+    run([this] { m_commands.CloseRequested(); });
+}
+
+} // namespace tapemill

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ProgramContext.h"
+#include "controller/MenuCommands.h"
+#include "controller/SettingsLoader.h"
+#include "cycle/ConversionJob.h"
+#include "cycle/PollingCycle.h"
+#include "transfer/Transfer.h"
+
+#include <optional>
+
+namespace tapemill {
+
+// The main window's logic: start-up, and every tick and command the window
+// passes on.
+class MainController : public MainCommands {
+public:
+    explicit MainController(ProgramContext& context);
+
+    // The start-up steps up to and including the first polling cycle.
+    void Load();
+
+    void onTimer() override;
+    void onMenu(MenuEntry entry) override;
+    void onSettingsButton() override;
+    void onCloseRequested() override;
+
+    // The exit status once the program has ended; only a window that
+    // returns from ending the process (tests) lets anyone see it. A tick or
+    // command that comes after the end does nothing.
+    std::optional<int> exitCode() const { return m_exitCode; }
+
+private:
+    void CheckEncoder();
+    void AcquireInstanceLock();
+    template <typename Work>
+    void run(Work work);
+
+    ProgramContext& m_context;
+    Transfer m_transfer;
+    ConversionJob m_job;
+    PollingCycle m_cycle;
+    SettingsLoader m_loader;
+    MenuCommands m_commands;
+    std::optional<int> m_exitCode;
+};
+
+} // namespace tapemill

@@ -1,0 +1,268 @@
+#include "ConversionJob.h"
+
+#include "Catalogue.h"
+#include "Error.h"
+#include "ProgramEnd.h"
+#include "WinPath.h"
+#include "cycle/ConversionProgress.h"
+#include "cycle/FileProbes.h"
+#include "cycle/OutputNaming.h"
+#include "cycle/RecordingWatch.h"
+#include "session/SessionFile.h"
+
+#include <cmath>
+
+namespace tapemill {
+
+namespace {
+
+const QString kEncoderProgId = QStringLiteral("WMEncEng.WMEncoder");
+
+QString reasonOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+ConversionJob::ConversionJob(ProgramContext& context, Transfer& transfer)
+    : m_context(context), m_state(context.state), m_transfer(transfer)
+{
+}
+
+ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
+{
+    Platform& platform = m_context.platform;
+    MainWindowView& view = m_context.view;
+    bool finished = false;
+    m_settings = m_state.settings;
+    try {
+        std::unique_ptr<Encoder> encoder = platform.encoders.CreateObject(kEncoderProgId);
+        const QString converting = GetRcText(MessageId::Converting, {conversion.source});
+        view.setStatusBoxText(converting);
+        view.ShowStatus(converting, icon::kBusy);
+        view.repaint();
+
+        PatchSessionFile(platform.files, m_settings.sSessionFile, conversion.source, conversion.output);
+        requireFreeOutputName(conversion);
+        encoder->Load(m_settings.sSessionFile);
+        requireSessionNames(*encoder, conversion);
+        encoder->Start();
+        waitUntilRunning(*encoder);
+        watch(conversion, encoder, finished);
+
+        view.UnhookWindow();
+        showTargetFolderStatus();
+        view.setMenuEnabled(MenuEntry::Settings, true);
+    } catch (const std::exception& error) {
+        // A finished output is never replaced by a placeholder.
+        if (!finished)
+            return fail(conversion, reasonOf(error));
+        platform.log.write(QStringLiteral("Kept the source %1: the copies were not finished (%2).")
+                               .arg(conversion.source, reasonOf(error)));
+    }
+    return ConversionEnd::Done;
+}
+
+// The polling cycle saw no output; anything under its name now came from
+// elsewhere and is left alone.
+void ConversionJob::requireFreeOutputName(const Conversion& conversion) const
+{
+    if (m_context.platform.files.somethingAt(conversion.nativeOutput))
+        throw Error(QStringLiteral("%1 is in the way of the output").arg(conversion.nativeOutput));
+}
+
+// The session file could name other files than those it was patched with
+// (a second input or output element, a reader's view that differs): the
+// encoder must work on exactly this recording and this output.
+void ConversionJob::requireSessionNames(const Encoder& encoder, const Conversion& conversion) const
+{
+    if (encoder.InputSource() != conversion.source || encoder.LocalFileName() != conversion.output)
+        throw Error(QStringLiteral("the session file %1 names %2 and %3 instead of this recording and its output")
+                        .arg(m_settings.sSessionFile, encoder.InputSource(), encoder.LocalFileName()));
+}
+
+// Ends once the encoder runs, once it has already finished, or on Stop, whose
+// branch of the watch loop then takes over.
+void ConversionJob::waitUntilRunning(Encoder& encoder)
+{
+    while (!m_state.bStopped) {
+        const int archiveState = encoder.ArchiveState(1);
+        if (archiveState == Encoder::kRunning || archiveState == Encoder::kStopped)
+            return;
+        m_context.platform.events.waitForEvents(kPollMs);
+    }
+}
+
+void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>& encoder, bool& finished)
+{
+    Platform& platform = m_context.platform;
+    ConversionProgress progress(platform.clock.now());
+    for (;;) {
+        progress.update(encoder->Progress(), platform.clock.now());
+        if (encoder->ArchiveState(1) == Encoder::kStopped) {
+            const auto output = platform.files.identify(conversion.nativeOutput);
+            if (!output)
+                throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.nativeOutput));
+            finished = true;
+            m_context.view.ShowProgress(GetRcText(MessageId::Progress, {QStringLiteral("100")}));
+            logConversion(conversion, progress, output->size);
+            transferAndDeleteSource(conversion, encoder);
+            return;
+        }
+        m_context.view.ShowProgress(progress.text());
+        if (progress.stalled(platform.clock.now())) {
+            stopEncoder(encoder);
+            throw Error(QStringLiteral("the encoder made no progress for %1 s").arg(ConversionProgress::kStallSeconds));
+        }
+        if (m_state.bStopped) {
+            stopEncoder(encoder);
+            m_state.bInCycle = false;
+            return;
+        }
+        if (!HasEnoughFreeSpace())
+            endForFullDisk(encoder, conversion);
+        QString sRecordingFile;
+        if (!CheckRecordingFinished(m_context, sRecordingFile)) {
+            cancelForRecording(sRecordingFile, conversion);
+            stopEncoder(encoder);
+            return;
+        }
+        platform.events.waitForEvents(kPollMs);
+    }
+}
+
+void ConversionJob::logConversion(const Conversion& conversion, const ConversionProgress& progress,
+                                  qint64 outputBytes)
+{
+    m_context.platform.log.write(QStringLiteral("Converted %1 into %2: %3 s of recording, %4 bytes, encoded in %5 s.")
+                                     .arg(conversion.source, conversion.output)
+                                     .arg(progress.durationSeconds(), 0, 'f', 1)
+                                     .arg(outputBytes)
+                                     .arg(progress.elapsedSeconds(), 0, 'f', 1));
+}
+
+// A copy that was asked for and did not land keeps the source: it may be the
+// only way to that movie for the destination.
+void ConversionJob::transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder)
+{
+    QStringList missing;
+    if (m_settings.bUseMemoryCard && !m_transfer.TransferToCard(conversion, m_settings.cCardDrive))
+        missing.append(QStringLiteral("the memory card"));
+    if (m_settings.bUseLocalFolder && !m_transfer.TransferToLocalFolder(conversion, m_settings.sLocalFolder))
+        missing.append(QStringLiteral("the local folder"));
+    encoder.reset();
+    if (m_settings.bDeleteSource) {
+        if (missing.isEmpty())
+            deleteSource(conversion);
+        else
+            m_context.platform.log.write(QStringLiteral("Kept the source %1: no copy reached %2.")
+                                             .arg(conversion.source, missing.join(QStringLiteral(" and "))));
+    }
+}
+
+// Only the recording that was converted is deleted: not a file that took its
+// name meanwhile, nor one that grew or changed after it was chosen.
+void ConversionJob::deleteSource(const Conversion& conversion)
+{
+    Platform& platform = m_context.platform;
+    QString problem;
+    switch (DeleteFileUntilGone(platform.files, platform.events, platform.clock, conversion.nativeSource,
+                                conversion.identity, m_state.bStopped, &problem)) {
+    case RemoveOutcome::Removed:
+        platform.log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
+        return;
+    case RemoveOutcome::Gone:
+        platform.log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
+        return;
+    case RemoveOutcome::Changed:
+    case RemoveOutcome::Failed:
+        platform.log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
+        return;
+    }
+}
+
+// Stops the encoding and releases the encoder; the encoder drops its own
+// partial output. An encoder that does not report the stop in time is
+// released all the same: a file that was only cancelled is no failure.
+void ConversionJob::stopEncoder(std::unique_ptr<Encoder>& encoder)
+{
+    Platform& platform = m_context.platform;
+    encoder->stop();
+    const QDateTime limit = platform.clock.now().addSecs(kStopBoundSeconds);
+    while (encoder->ArchiveState(1) != Encoder::kStopped) {
+        if (platform.clock.now() >= limit) {
+            platform.log.write(QStringLiteral("The encoder did not stop within %1 s.").arg(kStopBoundSeconds));
+            break;
+        }
+        platform.events.waitForEvents(kPollMs);
+    }
+    encoder->Reset();
+    encoder.reset();
+}
+
+void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder, const Conversion& conversion)
+{
+    Platform& platform = m_context.platform;
+    stopEncoder(encoder);
+    const QString drive = m_settings.sTargetFolder.driveLetter();
+    platform.log.write(QStringLiteral("The drive %1: has less than %2 MB free; %3 was not converted and the "
+                                      "program ends.")
+                           .arg(drive)
+                           .arg(kMinimumFreeMegabytes)
+                           .arg(conversion.source));
+    platform.messageBoxes.show(GetRcText(MessageId::DiskFull, {drive}), GetRcString(MessageId::Title),
+                               MessageIcon::Critical, MessageButtons::Ok);
+    EndProgram(exitcode::kFailure);
+}
+
+void ConversionJob::cancelForRecording(const QString& sRecordingFile, const Conversion& conversion)
+{
+    const QString text = GetRcText(MessageId::RecordingDetected, {sRecordingFile, conversion.source});
+    m_context.view.setStatusBoxText(text);
+    m_context.view.ShowStatus(text.split(QStringLiteral("\r\n")).value(2), icon::kBusy);
+    m_context.view.repaint();
+    m_context.platform.log.write(QStringLiteral("Cancelled the conversion of %1 while %2 is recorded; it starts "
+                                                "again afterwards.")
+                                     .arg(conversion.source, sRecordingFile));
+}
+
+// The placeholder keeps the polling cycle from offering the file again. It
+// is made only where nothing is; where it cannot be made, the file is left
+// alone for as long as the program runs instead of being encoded again on
+// every tick.
+ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& reason)
+{
+    Platform& platform = m_context.platform;
+    QString problem;
+    if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, &problem)) {
+        platform.log.write(QStringLiteral("Conversion of %1 failed: %2. The empty %3 marks it; delete that file "
+                                          "to try again.")
+                               .arg(conversion.source, reason, conversion.output));
+        return ConversionEnd::Done;
+    }
+    platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
+                                      "left alone until the program starts again.")
+                           .arg(conversion.source, reason, problem));
+    const QString text = GetRcText(MessageId::LeftAlone, {conversion.source, reason});
+    m_context.view.setStatusBoxText(text);
+    m_context.view.ShowStatus(text, icon::kIdle);
+    return ConversionEnd::Unconvertible;
+}
+
+void ConversionJob::showTargetFolderStatus()
+{
+    const QString text = GetRcText(MessageId::AllConverted, {FixDriveRoot(m_settings.sTargetFolder), m_settings.sFileExt});
+    m_context.view.setStatusBoxText(text);
+    m_context.view.ShowStatus(text, icon::kIdle);
+}
+
+bool ConversionJob::HasEnoughFreeSpace() const
+{
+    const auto space = m_context.platform.drives.diskFreeSpace(m_state.settings.sTargetFolder.driveRoot());
+    if (!space)
+        return false;
+    return std::nearbyint(freeMegabytes(*space)) >= kMinimumFreeMegabytes; // halves to the even neighbour
+}
+
+} // namespace tapemill

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Conversion.h"
+#include "ProgramContext.h"
+#include "transfer/Transfer.h"
+
+#include <memory>
+
+namespace tapemill {
+
+class ConversionProgress;
+
+// Converts a movie file into its output with the encoder and the user's
+// session file, watching for the end, the Stop command, a full target drive
+// and a new recording; then hands the output to the transfers and may delete
+// the source. A failure leaves an empty placeholder output.
+class ConversionJob {
+public:
+    static constexpr int kMinimumFreeMegabytes = 500;
+    // Longest wait for the encoder to report that a stop has taken effect.
+    static constexpr int kStopBoundSeconds = 30;
+    // Bound of each wait for events in the job's polling loops.
+    static constexpr int kPollMs = 100;
+
+    ConversionJob(ProgramContext& context, Transfer& transfer);
+
+    ConversionEnd ConvertFile(const Conversion& conversion);
+    bool HasEnoughFreeSpace() const;
+
+private:
+    void requireFreeOutputName(const Conversion& conversion) const;
+    void requireSessionNames(const Encoder& encoder, const Conversion& conversion) const;
+    void waitUntilRunning(Encoder& encoder);
+    void watch(const Conversion& conversion, std::unique_ptr<Encoder>& encoder, bool& finished);
+    void stopEncoder(std::unique_ptr<Encoder>& encoder);
+    void endForFullDisk(std::unique_ptr<Encoder>& encoder, const Conversion& conversion);
+    void cancelForRecording(const QString& sRecordingFile, const Conversion& conversion);
+    void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes);
+    void transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder);
+    void deleteSource(const Conversion& conversion);
+    ConversionEnd fail(const Conversion& conversion, const QString& reason);
+    void showTargetFolderStatus();
+
+    ProgramContext& m_context;
+    MainState& m_state;
+    Transfer& m_transfer;
+    // The settings of the conversion in progress: a settings dialog that
+    // runs meanwhile changes only the next one.
+    Settings m_settings;
+};
+
+} // namespace tapemill

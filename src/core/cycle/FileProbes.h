@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Clock.h"
+#include "EventPump.h"
+#include "FileIdentity.h"
+#include "Files.h"
+
+#include <QString>
+
+namespace tapemill {
+
+// An empty output file (at a Linux path) marks a movie file whose conversion
+// failed, so that it is not tried again. It is only ever made where nothing
+// is: false when it could not be made, with the reason in problem.
+bool CreateDummyWMVFile(Files& files, const QString& nativePath, QString* problem = nullptr);
+
+// The file is a regular file and opens without restricting other processes.
+bool IsFileFree(const Files& files, const QString& path);
+
+// Deletes the file at a Linux path only while it is still the file of that
+// identity, and insists while the deletion fails, letting window messages
+// run between attempts. Gives up when the stop flag is set or after
+// kDeleteBoundSeconds; a file that was replaced or changed is left alone.
+constexpr int kDeleteBoundSeconds = 30;
+RemoveOutcome DeleteFileUntilGone(Files& files, EventPump& events, const Clock& clock, const QString& nativePath,
+                                  const FileIdentity& identity, const bool& bStopped, QString* problem = nullptr);
+
+} // namespace tapemill

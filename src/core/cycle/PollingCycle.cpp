@@ -1,0 +1,268 @@
+#include "PollingCycle.h"
+
+#include "Catalogue.h"
+#include "ProgramEnd.h"
+#include "WinPath.h"
+#include "cycle/FileProbes.h"
+#include "cycle/OutputNaming.h"
+#include "cycle/RecorderDialog.h"
+#include "cycle/RecordingWatch.h"
+#include "cycle/TargetListing.h"
+
+#include <QDebug>
+
+namespace tapemill {
+
+PollingCycle::PollingCycle(ProgramContext& context, ConversionJob& job)
+    : m_context(context), m_state(context.state), m_job(job)
+{
+}
+
+void PollingCycle::Timer()
+{
+    MainWindowView& view = m_context.view;
+    if (view.takeTaskbarCreated())
+        view.AddTrayIcon();
+    if (m_state.bStopped) {
+        endTick();
+        return;
+    }
+    DismissRecorderDialog(m_context.platform.windows);
+    if (m_state.bInCycle)
+        return;
+    m_state.bInCycle = true;
+
+    try {
+        // One look at the folder serves the whole tick.
+        // A copy of its own: a tick nested in this one may take a new listing.
+        const TargetListing listing = TargetListing::take(m_context.platform.files, m_state.settings, m_lastListing);
+        m_lastListing = listing;
+        std::optional<MessageId> statusMessage;
+        if (!waitForStart(listing, statusMessage))
+            return;
+        if (statusMessage)
+            showTargetFolder(*statusMessage);
+        QStringList listedNames;
+        QList<Conversion> conversionList;
+        if (!scan(listing, listedNames) || !collectUnconverted(listing, listedNames, conversionList)
+            || !convertAll(conversionList))
+            return;
+        if (isRunOnce())
+            endRunOnce();
+        if (!countDownToStandby())
+            return;
+        endTick();
+    } catch (const std::exception& error) {
+        // Nothing in a tick is meant to fail; should it, the next tick starts afresh.
+        qWarning() << "polling cycle:" << error.what();
+        endTick();
+    }
+}
+
+// Run-once mode waits for its start time, run-always mode for recordings in
+// progress. Gives the status message of the scan, if any.
+bool PollingCycle::waitForStart(const TargetListing& listing, std::optional<MessageId>& statusMessage)
+{
+    MainWindowView& view = m_context.view;
+    if (isRunOnce()) {
+        const QTime now = m_context.platform.clock.now().time();
+        const bool startTime = (now.hour() == m_state.StartHH && now.minute() == m_state.StartMM)
+            || m_state.MinutesLeft == 0;
+        if (startTime && !m_state.bStartTimeReached) {
+            m_state.bStartTimeReached = true;
+            statusMessage = MessageId::TargetFolderIs;
+            return true;
+        }
+        view.HookWindow();
+        if (m_state.bStartTimeReached) {
+            statusMessage.reset();
+            return true;
+        }
+        view.ShowStatus(GetRcText(MessageId::WaitingForStart, {QString::number(m_state.StartHH),
+                                                          QStringLiteral("%1").arg(m_state.StartMM, 2, 10, QChar(u'0'))}),
+                        icon::kIdle);
+        view.repaint();
+        m_state.bInCycle = false;
+        return false;
+    }
+
+    QString sRecordingFile;
+    if (!CheckRecordingFinished(m_context, listing, sRecordingFile)) {
+        view.HookWindow();
+        const QString text = GetRcText(MessageId::WaitForRecording, {sRecordingFile});
+        view.setStatusBoxText(text);
+        view.ShowStatus(text, icon::kBusy);
+        view.repaint();
+        m_state.bInCycle = false;
+        return false;
+    }
+    statusMessage = MessageId::AllConverted;
+    return true;
+}
+
+void PollingCycle::showTargetFolder(MessageId message)
+{
+    const Settings& settings = m_state.settings;
+    const QString text = GetRcText(message, {FixDriveRoot(settings.sTargetFolder), settings.sFileExt});
+    m_context.view.setStatusBoxText(text);
+    m_context.view.ShowStatus(text, icon::kIdle);
+}
+
+// The whole listing is taken before any file is probed or converted.
+bool PollingCycle::scan(const TargetListing& listing, QStringList& listedNames)
+{
+    for (const QString& name : listing.movieNames()) {
+        if (m_state.bStopped) {
+            endTick();
+            return false;
+        }
+        listedNames.append(name);
+    }
+    return true;
+}
+
+bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
+                                      QList<Conversion>& conversionList)
+{
+    const Settings& settings = m_state.settings;
+    const QList<OutputPairing>& pairings = listing.pairings(settings.nExtIndex);
+    for (qsizetype i = 0; i < listedNames.size(); ++i) {
+        if (m_state.bStopped) {
+            endTick();
+            return false;
+        }
+        const OutputPairing& pairing = pairings[i];
+        if (pairing.kind == OutputPairing::Kind::Converted)
+            continue;
+        const WinPath path = settings.sTargetFolder / listedNames[i];
+        if (pairing.kind == OutputPairing::Kind::Conflict)
+            m_state.passedOver.note(m_context.platform.log, path,
+                                    QStringLiteral("its output %1 is the output of another movie file").arg(pairing.output));
+        else if (!m_state.unconvertible.contains(path))
+            conversionList.append(Conversion{path, settings.sTargetFolder / pairing.output,
+                                             listing.nativeFolder() + u'/' + listedNames[i],
+                                             listing.nativeFolder() + u'/' + pairing.output, {}});
+    }
+    return true;
+}
+
+bool PollingCycle::convertAll(const QList<Conversion>& conversionList)
+{
+    for (Conversion conversion : conversionList) {
+        m_context.view.HookWindow();
+        if (m_state.bStopped) {
+            endTick();
+            return false;
+        }
+        // A file that is not free yet is tried again by a later tick. Which
+        // file it is, is taken now: only that file is ever deleted.
+        const auto identity = m_context.platform.files.identify(conversion.nativeSource);
+        if (identity && IsFileFree(m_context.platform.files, conversion.source)) {
+            conversion.identity = *identity;
+            if (m_job.ConvertFile(conversion) == ConversionEnd::Unconvertible)
+                m_state.unconvertible.insert(conversion.source);
+            m_state.bStandbyArmed = true;
+            m_state.nStandbyTicks = 0;
+            m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
+        }
+    }
+    return true;
+}
+
+void PollingCycle::endRunOnce()
+{
+    if (m_state.MinutesLeft != 0) {
+        // Arming here starts a countdown that must be able to end in stand-by,
+        // so it gets its limit as after a conversion.
+        if (!m_state.bStandbyArmed)
+            m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
+        m_state.bStandbyArmed = true;
+    } else if (!m_state.bStandbyArmed) {
+        m_context.platform.messageBoxes.show(GetRcString(MessageId::NothingToConvert), GetRcString(MessageId::Title),
+                                             MessageIcon::Information, MessageButtons::Ok);
+        EndProgram(exitcode::kNormal);
+    }
+}
+
+bool PollingCycle::countDownToStandby()
+{
+    MainWindowView& view = m_context.view;
+    if (!view.isMenuChecked(MenuEntry::Power)) {
+        m_state.bStandbyArmed = false;
+        m_state.nStandbyTicks = 0;
+        if (isRunOnce())
+            EndProgram(exitcode::kNormal);
+        return true;
+    }
+    if (!m_state.bStandbyArmed)
+        return true;
+    ++m_state.nStandbyTicks;
+    if (m_state.nStandbyTicks <= kStandbyTicks) {
+        view.ShowStatus(GetRcText(MessageId::StandbyCountdown, {QString::number(120 - 2 * m_state.nStandbyTicks)}), icon::kIdle);
+        return true;
+    }
+    m_state.nStandbyTicks = 0;
+    m_state.bStandbyArmed = false;
+    view.ShowStatus(GetRcString(MessageId::Title), icon::kIdle);
+    if (m_state.bStopped) {
+        endTick();
+        return false;
+    }
+    // The program's own request must not be refused by its own hook.
+    view.UnhookWindow();
+    m_context.platform.events.processPending();
+    const QDateTime now = m_context.platform.clock.now();
+    if (m_state.dtStandbyLimit && now < *m_state.dtStandbyLimit) {
+        EnterStandby();
+        if (isRunOnce())
+            EndProgram(exitcode::kNormal);
+    }
+    return true;
+}
+
+// Asks the system for stand-by (not hibernation), letting other programs
+// refuse; the answer is not looked at.
+void PollingCycle::EnterStandby()
+{
+    m_context.platform.power.requestSuspend();
+}
+
+void PollingCycle::endTick()
+{
+    m_context.view.UnhookWindow();
+    m_state.bInCycle = false;
+}
+
+bool PollingCycle::isRunOnce() const
+{
+    return m_state.settings.runMode == RunMode::Once;
+}
+
+void PollingCycle::StopCommand()
+{
+    MainWindowView& view = m_context.view;
+    m_state.bStopped = true;
+    view.ShowStatus(GetRcString(MessageId::Stopped), icon::kStopped);
+    view.setMenuEnabled(MenuEntry::Start, true);
+    view.setMenuEnabled(MenuEntry::Settings, true);
+    view.setMenuEnabled(MenuEntry::Stop, false);
+    view.setMenuCaption(MenuEntry::Start, GetRcString(MessageId::Start));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(MessageId::Stopped));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(MessageId::Settings));
+    m_context.platform.events.processPending();
+    view.UnhookWindow();
+}
+
+void PollingCycle::StartCommand()
+{
+    MainWindowView& view = m_context.view;
+    m_state.bStopped = false;
+    view.setMenuEnabled(MenuEntry::Start, false);
+    view.setMenuEnabled(MenuEntry::Settings, false);
+    view.setMenuEnabled(MenuEntry::Stop, true);
+    view.setMenuCaption(MenuEntry::Start, GetRcString(MessageId::Running));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(MessageId::Stop));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(MessageId::SettingsWhileRunning));
+}
+
+} // namespace tapemill

@@ -1,0 +1,37 @@
+#include "RecordingWatch.h"
+
+#include "WinPath.h"
+
+namespace tapemill {
+
+bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile)
+{
+    MainState& state = context.state;
+    sRecordingFile.clear();
+    if (state.settings.runMode == RunMode::Once)
+        return true;
+
+    Platform& platform = context.platform;
+    platform.writers.refresh(listing.nativeFolder());
+    for (const QString& name : listing.movieNames()) {
+        if (state.bStopped)
+            break;
+        const WriterVerdict verdict = platform.writers.probe(listing.nativeFolder(), name);
+        if (verdict.check == WriterCheck::Writer) {
+            sRecordingFile = state.settings.sTargetFolder / name;
+            return false;
+        }
+        if (verdict.check == WriterCheck::NotARecording)
+            state.passedOver.note(platform.log, state.settings.sTargetFolder / name,
+                                  QStringLiteral("no recording (%1)").arg(verdict.reason));
+        platform.events.keepResponsive();
+    }
+    return true;
+}
+
+bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile)
+{
+    return CheckRecordingFinished(context, TargetListing::take(context.platform.files, context.state.settings), sRecordingFile);
+}
+
+} // namespace tapemill

@@ -1,0 +1,72 @@
+#include "StatusDisplay.h"
+
+#include "Catalogue.h"
+#include "tray/StatusIcons.h"
+
+namespace tapemill {
+
+StatusDisplay::StatusDisplay(TrayHost& host, bool& bInTray, const bool& bStopped)
+    : m_host(host), m_inTray(bInTray), m_stopped(bStopped), m_iconId(icon::kIdle)
+{
+}
+
+void StatusDisplay::ShowStatus(const QString& text, int iconId)
+{
+    if (!m_inTray) {
+        setCaption(GetRcString(MessageId::Title));
+        return;
+    }
+    // Called on every tick with a mostly unchanged status: an unchanged
+    // caption leaves the icon and the tray alone.
+    if (m_caption == text)
+        return;
+    setCaption(text);
+    m_progress.clear();
+    // A transfer stays red while stopped; every other status shows white.
+    setIcon(m_stopped && iconId != icon::kTransfer ? icon::kStopped : iconId);
+    m_host.trayModify(m_iconId, tip());
+}
+
+void StatusDisplay::ShowProgress(const QString& progress)
+{
+    if (!m_inTray || m_progress == progress)
+        return;
+    m_progress = progress;
+    m_host.showProgress(m_iconId, tip(), progress);
+}
+
+void StatusDisplay::AddTrayIcon()
+{
+    m_inTray = true;
+    m_host.trayAdd(m_iconId, tip());
+    m_host.hideWindow();
+}
+
+void StatusDisplay::RemoveTrayIcon()
+{
+    m_inTray = false;
+    m_host.trayDelete();
+}
+
+void StatusDisplay::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    m_host.setCaption(caption);
+}
+
+void StatusDisplay::setIcon(int iconId)
+{
+    m_iconId = iconId;
+    m_host.setWindowIcon(iconId);
+}
+
+QString StatusDisplay::tip() const
+{
+    QString tip = m_caption.left(kTipLength);
+    // Never end the tip in half a character.
+    if (!tip.isEmpty() && tip.back().isHighSurrogate())
+        tip.chop(1);
+    return m_progress.isEmpty() ? tip : tip + u'\n' + m_progress;
+}
+
+} // namespace tapemill

@@ -1,0 +1,352 @@
+#include "ControllerFixture.h"
+
+#include <QDir>
+
+#include "Catalogue.h"
+#include "cycle/ConversionJob.h"
+#include "session/SessionFile.h"
+
+namespace tapemill::test {
+namespace {
+
+class ConversionJobTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        source = recording(QStringLiteral("news.mpg"));
+        fake.encoders.script.runningPolls = 5;
+    }
+    void startRunningAlways(const QMap<int, QString>& overrides = {})
+    {
+        writeSettings(overrides);
+        startUp();
+    }
+    int conversions() const { return encoderCalls().count(QStringLiteral("Start")); }
+    QByteArray output() const { return fake.readFile(kOutput); }
+
+    const QString kOutput = QStringLiteral("D:\\Rec\\news.wmv");
+    QString source;
+};
+
+TEST_F(ConversionJobTest, NormalConversion)
+{
+    startRunningAlways();
+    EXPECT_EQ(output(), "converted");
+    const QString session = ReadSessionText(fake.files, kSession);
+    EXPECT_EQ(GetAttributeValue(session, QStringLiteral("InputSource")), source);
+    EXPECT_EQ(GetAttributeValue(session, QStringLiteral("LocalFileName")), kOutput);
+    EXPECT_TRUE(view.statusTexts().contains(QStringLiteral("Converting D:\\Rec\\news.mpg into a wmv file.")));
+    EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
+    EXPECT_EQ(view.lastStatus(), view.statusBox);
+    EXPECT_TRUE(view.menuEnabled[MenuEntry::Settings]);
+    EXPECT_TRUE(exists(source)) << "the source stays unless asked otherwise";
+    EXPECT_EQ(encoderCalls().mid(2, 3),
+              QStringList({QStringLiteral("Create WMEncEng.WMEncoder"), QStringLiteral("Load ") + kSession,
+                           QStringLiteral("Start")}));
+    EXPECT_EQ(encoderCalls().last(), QStringLiteral("Release"));
+}
+
+TEST_F(ConversionJobTest, HeldWhileConvertingSoSuspendIsRefused)
+{
+    writeSettings();
+    bool inhibitedWhileEncoding = false;
+    fake.encoders.script.onPoll = [&](int) { inhibitedWhileEncoding = fake.power.sleepInhibited(); };
+    startUp();
+    EXPECT_TRUE(inhibitedWhileEncoding);
+    EXPECT_FALSE(fake.power.sleepInhibited());
+}
+
+TEST_F(ConversionJobTest, TransfersAndSourceDeletion)
+{
+    fake.drives.addDrive(u'E', DriveType::Removable, 100);
+    fake.writeFile(QStringLiteral("D:\\Copies\\keep.txt"), "x");
+    startRunningAlways({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
+                        {key::kUseLocalFolder, QStringLiteral("1")}, {key::kLocalFolder, QStringLiteral("D:\\Copies")},
+                        {key::kDeleteSource, QStringLiteral("1")}});
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Copies\\news.wmv")), "converted");
+    EXPECT_FALSE(exists(source));
+    EXPECT_EQ(output(), "converted");
+    EXPECT_TRUE(view.statusTexts().contains(QStringLiteral("Preparing transferring to a memory card.")));
+    EXPECT_TRUE(view.statusTexts().contains(QStringLiteral("Preparing transferring to a local folder.")));
+}
+
+TEST_F(ConversionJobTest, MissingCardWaitsAndCopiesNothing)
+{
+    startRunningAlways({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")}});
+    EXPECT_EQ(fake.clock.sleptMs(), 5000);
+    EXPECT_EQ(output(), "converted");
+}
+
+TEST_F(ConversionJobTest, FailedTransferKeepsTheOutputAndTheSource)
+{
+    startRunningAlways({{key::kUseLocalFolder, QStringLiteral("1")}, {key::kLocalFolder, QStringLiteral("D:\\Gone")},
+                        {key::kDeleteSource, QStringLiteral("1")}});
+    EXPECT_EQ(output(), "converted") << "the placeholder never replaces a finished output";
+    EXPECT_TRUE(exists(source));
+}
+
+TEST_F(ConversionJobTest, FailuresLeaveAnEmptyPlaceholder)
+{
+    struct Case {
+        const char* name;
+        void (*script)(EncoderScript&);
+    } cases[] = {
+        {"creation refused", [](EncoderScript& s) { s.refuseCreation = true; }},
+        {"session refused", [](EncoderScript& s) { s.failLoad = true; }},
+        {"input refused", [](EncoderScript& s) { s.failStart = true; }},
+        {"failure while encoding", [](EncoderScript& s) { s.failAfterPolls = 2; }},
+    };
+    writeSettings();
+    startUp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.files.remove(kOutput);
+        fake.encoders.script = EncoderScript{};
+        c.script(fake.encoders.script);
+        const int started = conversions();
+        tick();
+        EXPECT_TRUE(exists(kOutput));
+        EXPECT_EQ(output(), "");
+        EXPECT_FALSE(state.bInCycle);
+        tick();
+        EXPECT_LE(conversions(), started + 1) << "a failed file is not offered again";
+    }
+}
+
+TEST_F(ConversionJobTest, StopDuringConversionLeavesNoOutputAndNoPlaceholder)
+{
+    writeSettings();
+    recording(QStringLiteral("second.mpg"));
+    fake.encoders.script.onPoll = [this](int poll) {
+        if (poll == 2)
+            controller.onMenu(MenuEntry::Stop);
+    };
+    startUp();
+    EXPECT_FALSE(exists(kOutput));
+    EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\second.wmv"))) << "the tick ends at the next file";
+    EXPECT_EQ(conversions(), 1);
+    EXPECT_TRUE(encoderCalls().contains(QStringLiteral("stop")));
+    EXPECT_TRUE(encoderCalls().contains(QStringLiteral("Reset")));
+    EXPECT_FALSE(state.bInCycle);
+
+    fake.encoders.script.onPoll = nullptr;
+    controller.onMenu(MenuEntry::Start);
+    tick();
+    EXPECT_EQ(output(), "converted") << "converted again after Start";
+}
+
+TEST_F(ConversionJobTest, AStopThatTimesOutIsStillNoFailure)
+{
+    writeSettings();
+    QString live;
+    fake.encoders.script.ignoreStop = true;
+    fake.encoders.script.runningPolls = 1000000;
+    fake.encoders.script.onPoll = [&](int poll) {
+        if (poll == 2) {
+            live = recording(QStringLiteral("live.mpg"));
+            fake.writers.setBeingWritten(live, true);
+        }
+    };
+    startUp();
+    EXPECT_FALSE(exists(kOutput)) << "a cancelled file gets no placeholder";
+    EXPECT_FALSE(fake.log.linesWith(QStringLiteral("did not stop")).isEmpty());
+    fake.writers.setBeingWritten(live, false);
+    fake.encoders.script.ignoreStop = false;
+    fake.encoders.script.runningPolls = 5;
+    fake.encoders.script.onPoll = nullptr;
+    tick();
+    EXPECT_EQ(output(), "converted");
+}
+
+TEST_F(ConversionJobTest, AFolderUnderTheOutputNameIsNotEncodedOnEveryTick)
+{
+    writeSettings();
+    QDir().mkpath(fake.native(kOutput));
+    startUp();
+    ticks(3);
+    EXPECT_EQ(conversions(), 0) << "the folder is found before any encoding";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")), 2)
+        << "one check at start-up, one try in this run";
+    EXPECT_TRUE(exists(source));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("left alone")).size(), 1);
+    EXPECT_TRUE(view.statusBoxHistory.filter(QStringLiteral("left alone")).size() == 1);
+}
+
+TEST_F(ConversionJobTest, NewRecordingCancelsAndTheFileIsConvertedLater)
+{
+    writeSettings();
+    QString live;
+    fake.encoders.script.onPoll = [&](int poll) {
+        if (poll == 2) {
+            live = recording(QStringLiteral("live.mpg"));
+            fake.writers.setBeingWritten(live, true);
+        }
+    };
+    startUp();
+    EXPECT_FALSE(exists(kOutput));
+    EXPECT_TRUE(view.statusBoxHistory.contains(
+        QStringLiteral("Detecting D:\\Rec\\live.mpg is being recorded.\r\n"
+                       "Conversion of D:\\Rec\\news.mpg is canceled.\r\n"
+                       "Restart conversion after recording of D:\\Rec\\live.mpg is finished.")));
+    EXPECT_TRUE(view.statusTexts().contains(
+        QStringLiteral("Restart conversion after recording of D:\\Rec\\live.mpg is finished.")));
+
+    fake.encoders.script.onPoll = nullptr;
+    tick();
+    EXPECT_FALSE(exists(kOutput)) << "nothing is converted while the recording runs";
+    fake.writers.setBeingWritten(live, false);
+    tick();
+    EXPECT_EQ(output(), "converted");
+}
+
+TEST_F(ConversionJobTest, FullTargetDriveEndsTheProgram)
+{
+    writeSettings();
+    fake.encoders.script.onPoll = [this](int poll) {
+        if (poll == 2)
+            fake.drives.setFreeMegabytes(u'D', 400);
+    };
+    startUp();
+    ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text,
+              QStringLiteral("Since D drive doesn't have sufficient space(at leasr 500MB), the program terminates."));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(controller.exitCode(), 1);
+    EXPECT_FALSE(exists(kOutput));
+    EXPECT_TRUE(exists(source));
+    EXPECT_TRUE(encoderCalls().contains(QStringLiteral("Reset")));
+}
+
+TEST_F(ConversionJobTest, FreeSpaceIsRoundedHalfToEven)
+{
+    writeSettings();
+    SettingsLoader(context).LoadSettings();
+    Transfer transfer(platform, view, state.bStopped);
+    ConversionJob job(context, transfer);
+    const struct {
+        double megabytes;
+        bool enough;
+    } cases[] = {{499.0, false}, {499.5, true}, {500.0, true}, {500.5, true}, {100000, true}};
+    for (const auto& c : cases) {
+        fake.drives.setFreeMegabytes(u'D', c.megabytes);
+        EXPECT_EQ(job.HasEnoughFreeSpace(), c.enough) << c.megabytes;
+    }
+    fake.drives.setNoMedium(u'D');
+    EXPECT_FALSE(job.HasEnoughFreeSpace());
+}
+
+TEST_F(ConversionJobTest, EncodingFinishedBeforeSeenRunningStillCompletes)
+{
+    fake.encoders.script.runningPolls = 0;
+    startRunningAlways();
+    EXPECT_EQ(output(), "converted");
+    EXPECT_FALSE(state.bInCycle);
+}
+
+TEST_F(ConversionJobTest, EncoderThatNeverStopsDoesNotHoldTheJob)
+{
+    writeSettings();
+    fake.encoders.script.runningPolls = 1000000;
+    fake.encoders.script.ignoreStop = true;
+    fake.encoders.script.onPoll = [this](int poll) {
+        if (poll == 2)
+            controller.onMenu(MenuEntry::Stop);
+    };
+    startUp();
+    EXPECT_FALSE(exists(kOutput)) << "a stopped file is no failure";
+    EXPECT_FALSE(state.bInCycle);
+    EXPECT_GE(fake.clock.now(), QDateTime(QDate(2026, 12, 12), QTime(10, 0, 30)));
+}
+
+TEST_F(ConversionJobTest, NestedTickDuringConversionOnlyDismissesTheRecorderDialog)
+{
+    writeSettings();
+    recording(QStringLiteral("second.mpg"));
+    const auto dialog = fake.windows.addWindow(QStringLiteral("#32770"), QStringLiteral("予約マネージャー"));
+    fake.windows.addWindow(QStringLiteral("Button"), QStringLiteral("OK"), dialog);
+    int startsSeenInside = -1;
+    fake.encoders.script.onPoll = [&](int poll) {
+        if (poll == 2 && startsSeenInside < 0) {
+            controller.onTimer();
+            startsSeenInside = conversions();
+        }
+    };
+    startUp();
+    EXPECT_EQ(startsSeenInside, 1);
+    EXPECT_EQ(fake.windows.posted.size(), 6) << "once by the outer tick, once by the nested one";
+    EXPECT_EQ(conversions(), 2);
+}
+
+TEST_F(ConversionJobTest, ExitDuringConversionLeavesNoOutputBehind)
+{
+    writeSettings();
+    fake.encoders.script.onPoll = [this](int poll) {
+        if (poll == 2)
+            controller.onMenu(MenuEntry::Exit);
+    };
+    startUp();
+    EXPECT_EQ(controller.exitCode(), 0);
+    EXPECT_FALSE(exists(kOutput));
+    EXPECT_FALSE(fake.power.sleepInhibited());
+}
+
+} // namespace
+} // namespace tapemill::test
+
+namespace tapemill::test {
+namespace {
+
+class ConversionOutcomeTest : public ControllerFixture {
+protected:
+    void SetUp() override { source = recording(QStringLiteral("news.mpg")); }
+
+    QString source;
+};
+
+TEST_F(ConversionOutcomeTest, ProgressRisesToTheWholeAndTheLogTellsTheResult)
+{
+    fake.encoders.script.runningPolls = 40;
+    fake.encoders.script.progress.durationSeconds = 40;
+    writeSettings();
+    startUp();
+    ASSERT_FALSE(view.progressLines.isEmpty());
+    EXPECT_EQ(view.progressLines.last(), QStringLiteral("100%"));
+    int last = -1;
+    for (const QString& line : view.progressLines) {
+        const int percent = line.section(u'%', 0, 0).toInt();
+        EXPECT_GE(percent, last) << line.toStdString();
+        last = percent;
+    }
+    EXPECT_TRUE(view.progressLines.filter(QStringLiteral("left")).size() > 0) << "a time left once it can be told";
+    const QStringList converted = fake.log.linesWith(QStringLiteral("Converted D:\\Rec\\news.mpg into D:\\Rec\\news.wmv"));
+    ASSERT_EQ(converted.size(), 1);
+    EXPECT_TRUE(converted[0].contains(QStringLiteral("40.0 s of recording, 9 bytes"))) << converted[0].toStdString();
+}
+
+TEST_F(ConversionOutcomeTest, AnEncoderThatMakesNoProgressFailsTheJob)
+{
+    fake.encoders.script.runningPolls = 1000000;
+    fake.encoders.script.stall = true;
+    writeSettings();
+    startUp();
+    EXPECT_TRUE(exists(QStringLiteral("D:\\Rec\\news.wmv")));
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "") << "marked as failed";
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("made no progress")).size(), 1);
+    EXPECT_TRUE(encoderCalls().contains(QStringLiteral("stop")));
+}
+
+TEST_F(ConversionOutcomeTest, ASourceIsKeptWhenACopyThatWasAskedForDidNotLand)
+{
+    writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
+                   {key::kDeleteSource, QStringLiteral("1")}});
+    startUp();
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
+    EXPECT_TRUE(exists(source)) << "no card, no copy: the source stays";
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1);
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Kept the source D:\\Rec\\news.mpg: no copy reached the memory card")).size(),
+              1);
+}
+
+} // namespace
+} // namespace tapemill::test

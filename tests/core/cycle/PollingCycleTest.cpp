@@ -1,0 +1,269 @@
+#include "ControllerFixture.h"
+
+#include "Catalogue.h"
+
+namespace tapemill::test {
+namespace {
+
+class PollingCycleTest : public ControllerFixture {
+protected:
+    void startRunningAlways(const QMap<int, QString>& overrides = {})
+    {
+        writeSettings(overrides);
+        startUp();
+        ASSERT_FALSE(controller.exitCode());
+    }
+    int conversions() const { return encoderCalls().count(QStringLiteral("Start")); }
+};
+
+TEST_F(PollingCycleTest, EmptyFolderShowsAllConvertedOnEveryTick)
+{
+    startRunningAlways();
+    ticks(3);
+    const QString allConverted = QStringLiteral("All mpg files in D:\\Rec are already converted.");
+    EXPECT_EQ(view.statusTexts().count(allConverted), 4);
+    EXPECT_EQ(view.statusBox, allConverted);
+    EXPECT_EQ(conversions(), 0);
+    EXPECT_FALSE(view.hooked);
+    EXPECT_FALSE(state.bInCycle);
+}
+
+TEST_F(PollingCycleTest, ConvertsOnlyFilesWithoutOutput)
+{
+    recording(QStringLiteral("old.mpg"));
+    recording(QStringLiteral("old.wmv"), "");
+    recording(QStringLiteral("new.mpg"));
+    recording(QStringLiteral("other.avi"));
+    startRunningAlways({{key::kStandby, QStringLiteral("1")}});
+    EXPECT_EQ(conversions(), 1);
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\new.wmv")), "converted");
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\old.wmv")), "");
+    EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\other.wmv")));
+    EXPECT_TRUE(state.bStandbyArmed);
+    EXPECT_EQ(state.dtStandbyLimit, fake.clock.now().addSecs(150));
+    tick();
+    EXPECT_EQ(conversions(), 1) << "a converted file is not offered again";
+}
+
+TEST_F(PollingCycleTest, OutputsOfWmvFilesAreNeverSources)
+{
+    recording(QStringLiteral("show.wmv"));
+    recording(QStringLiteral("done_PPC.WMV"));
+    recording(QStringLiteral("again_ppc.wmv"));
+    startRunningAlways({{key::kExtIndex, QStringLiteral("4")}});
+    EXPECT_EQ(conversions(), 1);
+    EXPECT_TRUE(exists(QStringLiteral("D:\\Rec\\show_PPC.wmv")));
+    EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\done_PPC_PPC.wmv")));
+    EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\again_ppc_PPC.wmv")));
+}
+
+TEST_F(PollingCycleTest, RecordingInProgressHoldsEveryConversion)
+{
+    recording(QStringLiteral("finished.mpg"));
+    const QString live = recording(QStringLiteral("live.mpg"));
+    fake.writers.setBeingWritten(live, true);
+    startRunningAlways();
+    ticks(2);
+    const QString waiting = QStringLiteral("Wait until reconding finish of D:\\Rec\\live.mpg.");
+    EXPECT_EQ(view.lastStatus(), waiting);
+    EXPECT_EQ(view.statuses.last().iconId, 102);
+    EXPECT_EQ(view.statusBox, waiting);
+    EXPECT_TRUE(view.hooked) << "suspend is refused while waiting";
+    EXPECT_EQ(conversions(), 0);
+
+    fake.writers.setBeingWritten(live, false);
+    tick();
+    EXPECT_EQ(conversions(), 2);
+    EXPECT_FALSE(view.hooked);
+}
+
+TEST_F(PollingCycleTest, RunOnceWaitsForTheScheduledMinute)
+{
+    writeSettings({{key::kRunMode, QStringLiteral("1")}, {key::kStandby, QStringLiteral("0")}});
+    dialogs.startTime = {StartTimeChoice::Kind::Run, 10, 2, 2};
+    recording(QStringLiteral("news.mpg"));
+    startUp(); // 10:00:00
+    ticks(29); // up to 10:00:58
+    EXPECT_EQ(view.lastStatus(), QStringLiteral("Waiting for the scheduled time (10 : 02)"));
+    EXPECT_EQ(conversions(), 0);
+    EXPECT_TRUE(view.hooked);
+    ticks(31); // 10:02:00
+    EXPECT_EQ(conversions(), 1);
+    EXPECT_TRUE(view.statusTexts().contains(QStringLiteral("Target folder is D:\\Rec.")));
+    EXPECT_EQ(controller.exitCode(), 0) << "stand-by off: the run ends after its scan";
+}
+
+TEST_F(PollingCycleTest, RunNowWithNothingToConvertEnds)
+{
+    writeSettings({{key::kRunMode, QStringLiteral("1")}});
+    dialogs.startTime = {StartTimeChoice::Kind::RunNow, 99, 99, 0};
+    startUp();
+    ASSERT_EQ(fake.messageBoxes.shown().size(), 1);
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text, QStringLiteral("There's no file to convert."));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(controller.exitCode(), 0);
+}
+
+TEST_F(PollingCycleTest, RunNowConvertingWithStandbyOffEndsAfterTheScan)
+{
+    writeSettings({{key::kRunMode, QStringLiteral("1")}});
+    dialogs.startTime = {StartTimeChoice::Kind::RunNow, 99, 99, 0};
+    recording(QStringLiteral("a.mpg"));
+    recording(QStringLiteral("b.mpg"));
+    startUp();
+    EXPECT_EQ(conversions(), 2);
+    EXPECT_TRUE(fake.messageBoxes.shown().isEmpty());
+    EXPECT_EQ(controller.exitCode(), 0);
+}
+
+TEST_F(PollingCycleTest, CountdownEndsInStandby)
+{
+    recording(QStringLiteral("news.mpg"));
+    startRunningAlways({{key::kStandby, QStringLiteral("1")}});
+    ticks(59);
+    QStringList expected;
+    for (int seconds = 118; seconds >= 0; seconds -= 2)
+        expected.append(QStringLiteral("%1 seconds to stand-by power.").arg(seconds));
+    EXPECT_EQ(view.statusTexts().filter(QStringLiteral("seconds to stand-by")), expected);
+    EXPECT_EQ(fake.power.suspendRequests, 0);
+    tick();
+    EXPECT_EQ(view.lastStatus(), GetRcString(MessageId::Title));
+    EXPECT_EQ(fake.power.suspendRequests, 1);
+    EXPECT_FALSE(fake.power.inhibitedAtSuspend) << "the program's own request is not refused by its hook";
+    EXPECT_FALSE(controller.exitCode()) << "run-always mode goes on";
+    ticks(70);
+    EXPECT_EQ(fake.power.suspendRequests, 1);
+}
+
+TEST_F(PollingCycleTest, CountdownPastItsLimitDropsTheRequest)
+{
+    recording(QStringLiteral("news.mpg"));
+    startRunningAlways({{key::kStandby, QStringLiteral("1")}});
+    ticks(30);
+    fake.clock.advanceMs(3600 * 1000); // the machine slept meanwhile
+    ticks(30);
+    EXPECT_EQ(view.lastStatus(), GetRcString(MessageId::Title));
+    EXPECT_EQ(fake.power.suspendRequests, 0);
+}
+
+TEST_F(PollingCycleTest, StandbyOptionSwitchedOffDropsTheCountdown)
+{
+    recording(QStringLiteral("news.mpg"));
+    startRunningAlways({{key::kStandby, QStringLiteral("1")}});
+    ticks(10);
+    controller.onMenu(MenuEntry::Power);
+    tick();
+    EXPECT_FALSE(state.bStandbyArmed);
+    EXPECT_EQ(state.nStandbyTicks, 0);
+    controller.onMenu(MenuEntry::Power);
+    ticks(70);
+    EXPECT_EQ(fake.power.suspendRequests, 0);
+}
+
+TEST_F(PollingCycleTest, SecondConversionRestartsTheCountdown)
+{
+    recording(QStringLiteral("first.mpg"));
+    startRunningAlways({{key::kStandby, QStringLiteral("1")}});
+    ticks(19);
+    EXPECT_EQ(view.lastStatus(), QStringLiteral("80 seconds to stand-by power."));
+    recording(QStringLiteral("second.mpg"));
+    tick();
+    EXPECT_EQ(view.lastStatus(), QStringLiteral("118 seconds to stand-by power."));
+}
+
+TEST_F(PollingCycleTest, RecordingPausesTheCountdown)
+{
+    recording(QStringLiteral("first.mpg"));
+    startRunningAlways({{key::kStandby, QStringLiteral("1")}});
+    ticks(5);
+    const QString live = recording(QStringLiteral("live.mpg"));
+    fake.writers.setBeingWritten(live, true);
+    ticks(5);
+    EXPECT_EQ(state.nStandbyTicks, 6);
+}
+
+TEST_F(PollingCycleTest, RunOnceWithWaitingTimeEndsInStandbyAfterNothingToConvert)
+{
+    writeSettings({{key::kRunMode, QStringLiteral("1")}, {key::kStandby, QStringLiteral("1")}});
+    dialogs.startTime = {StartTimeChoice::Kind::Run, 10, 0, 1440 - 1};
+    startUp(); // 10:00, the start minute itself
+    ticks(59);
+    EXPECT_FALSE(controller.exitCode());
+    tick();
+    EXPECT_EQ(fake.power.suspendRequests, 1);
+    EXPECT_EQ(controller.exitCode(), 0);
+}
+
+TEST_F(PollingCycleTest, StopAndStartSwitchTheMenuAndTheCycle)
+{
+    startRunningAlways();
+    controller.onMenu(MenuEntry::Stop);
+    EXPECT_EQ(view.lastStatus(), QStringLiteral("Stopped"));
+    EXPECT_EQ(view.statuses.last().iconId, 104);
+    EXPECT_TRUE(view.menuEnabled[MenuEntry::Start]);
+    EXPECT_TRUE(view.menuEnabled[MenuEntry::Settings]);
+    EXPECT_FALSE(view.menuEnabled[MenuEntry::Stop]);
+    EXPECT_EQ(view.menuCaption[MenuEntry::Start], QStringLiteral("Start"));
+    EXPECT_EQ(view.menuCaption[MenuEntry::Stop], QStringLiteral("Stopped"));
+    EXPECT_EQ(view.menuCaption[MenuEntry::Settings], QStringLiteral("Settings"));
+
+    recording(QStringLiteral("news.mpg"));
+    ticks(3);
+    EXPECT_EQ(conversions(), 0);
+    EXPECT_EQ(view.lastStatus(), QStringLiteral("Stopped"));
+
+    controller.onMenu(MenuEntry::Start);
+    EXPECT_FALSE(view.menuEnabled[MenuEntry::Start]);
+    EXPECT_FALSE(view.menuEnabled[MenuEntry::Settings]);
+    EXPECT_TRUE(view.menuEnabled[MenuEntry::Stop]);
+    EXPECT_EQ(view.menuCaption[MenuEntry::Start], QStringLiteral("Running"));
+    EXPECT_EQ(view.menuCaption[MenuEntry::Stop], QStringLiteral("Stop"));
+    EXPECT_EQ(view.menuCaption[MenuEntry::Settings], QStringLiteral("Settings(Not available when running.)"));
+    EXPECT_EQ(conversions(), 0) << "Start does not run a tick";
+    tick();
+    EXPECT_EQ(conversions(), 1);
+}
+
+TEST_F(PollingCycleTest, TrayIconComesBackAfterTheTaskbarIsCreatedAnew)
+{
+    startRunningAlways();
+    const int adds = view.trayAdds;
+    view.taskbarCreated = true;
+    controller.onMenu(MenuEntry::Stop);
+    tick();
+    EXPECT_EQ(view.trayAdds, adds + 1);
+}
+
+TEST_F(PollingCycleTest, RecorderDialogIsDismissedUnlessStopped)
+{
+    startRunningAlways();
+    const auto dialog = fake.windows.addWindow(QStringLiteral("#32770"), QStringLiteral("予約マネージャー"));
+    const auto ok = fake.windows.addWindow(QStringLiteral("Button"), QStringLiteral("OK"), dialog);
+    controller.onMenu(MenuEntry::Stop);
+    tick();
+    EXPECT_TRUE(fake.windows.posted.isEmpty());
+    controller.onMenu(MenuEntry::Start);
+    tick();
+    ASSERT_EQ(fake.windows.posted.size(), 3);
+    const unsigned messages[] = {513, 514, 245};
+    const std::uintptr_t wParams[] = {1, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(fake.windows.posted[i].window, ok);
+        EXPECT_EQ(fake.windows.posted[i].message, messages[i]);
+        EXPECT_EQ(fake.windows.posted[i].wParam, wParams[i]);
+        EXPECT_EQ(fake.windows.posted[i].lParam, 0);
+    }
+}
+
+TEST_F(PollingCycleTest, DialogWithoutOkButtonIsLeftAlone)
+{
+    startRunningAlways();
+    const auto dialog = fake.windows.addWindow(QStringLiteral("#32770"), QStringLiteral("予約マネージャー"));
+    fake.windows.addWindow(QStringLiteral("Button"), QStringLiteral("Cancel"), dialog);
+    fake.windows.addWindow(QStringLiteral("Button"), QStringLiteral("OK")); // not its child
+    tick();
+    EXPECT_TRUE(fake.windows.posted.isEmpty());
+}
+
+} // namespace
+} // namespace tapemill::test

@@ -1,0 +1,166 @@
+#include "Error.h"
+#include "FakePlatform.h"
+#include "transfer/Transfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tapemill;
+
+namespace {
+
+// The statuses, and the milliseconds slept when the last of them was put
+// on the screen.
+struct RecordedStatus : StatusSink {
+    explicit RecordedStatus(const test::FakeClock& clock) : clock(clock) {}
+    void ShowStatus(const QString& text, int iconId) override { shown.append({text, iconId}); }
+    void flushStatus() override { flushed.append({shown.size(), clock.sleptMs()}); }
+    const test::FakeClock& clock;
+    QList<std::pair<QString, int>> shown;
+    QList<std::pair<qsizetype, qint64>> flushed;
+};
+
+} // namespace
+
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake.drives.addDrive(u'D', DriveType::Fixed, 100000);
+        fake.drives.addDrive(u'E', DriveType::Removable, 100);
+        fake.writeFile(output, QByteArray(600000, 'w'));
+    }
+
+    test::FakePlatform fake;
+    RecordedStatus status{fake.clock};
+    bool stopped = false;
+    Platform platform = fake.platform();
+    Transfer transfer{platform, status, stopped};
+    const QString output = QStringLiteral("D:\\Rec\\news.wmv");
+    const Conversion conversion{WinPath(QStringLiteral("D:\\Rec\\news.mpg")), WinPath(output), {}, {}, {}};
+};
+
+TEST_F(TransferTest, CardTest)
+{
+    fake.drives.addDrive(u'F', DriveType::Fixed);
+    fake.drives.addDrive(u'G', DriveType::CdRom);
+    fake.drives.addDrive(u'H', DriveType::Remote);
+    fake.drives.addDrive(u'J', DriveType::Removable, 1.0);             // exactly the file's size
+    fake.drives.addDrive(u'K', DriveType::Removable, 1.0 + 1.0 / 256); // one cluster more
+    fake.drives.addDrive(u'L', DriveType::Removable);
+    fake.writeFile(QStringLiteral("L:\\one.wmv"), "another size");
+    fake.drives.addDrive(u'M', DriveType::Removable);
+    fake.drives.setNoMedium(u'M');
+    struct Case {
+        char16_t card;
+        bool transfers;
+    } cases[] = {
+        {u'E', true}, {u'e', true}, {u'1', false}, {0, false}, {u'F', false}, {u'G', false},
+        {u'H', false}, {u'J', false}, {u'K', true}, {u'L', false}, {u'M', false}, {u'Z', false},
+    };
+    const QString oneMegabyte = QStringLiteral("D:\\Rec\\one.wmv");
+    fake.writeFile(oneMegabyte, QByteArray(1048576, 'o'));
+    for (const Case& c : cases)
+        EXPECT_EQ(transfer.CanTransferToCard(QChar(c.card), oneMegabyte), c.transfers) << int(c.card);
+    EXPECT_FALSE(transfer.CanTransferToCard(u'E', QStringLiteral("D:\\Rec\\gone.wmv")));
+}
+
+TEST_F(TransferTest, LocalFolderTest)
+{
+    fake.writeFile(QStringLiteral("D:\\Copies\\old.wmv"), "x");
+    fake.writeFile(QStringLiteral("D:\\Full\\news.wmv"), "x");
+    struct Case {
+        const char* folder;
+        bool transfers;
+    } cases[] = {
+        {"D:\\Copies", true}, {"D:\\Copies\\", true}, {"d:\\copies", true},
+        {"D:\\NotYetThere", true}, // the folder itself is not tested here
+        {"D:\\Full", false},       {"E:\\Copies", false}, {"\\\\server\\share", false},
+        {"D", false},              {"", false},         {"1:\\x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(transfer.CanTransferToLocalFolder(QString::fromLatin1(c.folder), output), c.transfers) << c.folder;
+}
+
+TEST_F(TransferTest, CopiesInChunksWithProgress)
+{
+    transfer.TransferToCard(conversion, u'E');
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), QByteArray(600000, 'w'));
+    EXPECT_EQ(fake.clock.sleptMs(), 5000);
+    ASSERT_EQ(status.shown.size(), 4);
+    EXPECT_EQ(status.shown[0].first, QStringLiteral("Preparing transferring to a memory card."));
+    const char* progress[] = {"Tranferring 43% -> E:\\news.wmv", "Tranferring 87% -> E:\\news.wmv",
+                              "Tranferring 100% -> E:\\news.wmv"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(status.shown[i + 1].first, QString::fromLatin1(progress[i]));
+        EXPECT_EQ(status.shown[i + 1].second, icon::kTransfer);
+    }
+    // Events run between read and write and after each chunk.
+    EXPECT_EQ(fake.events.calls(), 6);
+    EXPECT_TRUE(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).contains("news.wmv"));
+    EXPECT_EQ(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).size(), 1);
+
+    // A second attempt copies nothing.
+    status.shown.clear();
+    transfer.TransferToCard(conversion, u'E');
+    EXPECT_EQ(status.shown.size(), 1);
+}
+
+TEST_F(TransferTest, ThePreparingStatusIsOnTheScreenBeforeTheWait)
+{
+    transfer.TransferToCard(conversion, u'Z');
+    transfer.TransferToLocalFolder(conversion, QStringLiteral("Q:\\A"));
+    ASSERT_EQ(status.shown.size(), 2);
+    EXPECT_EQ(status.shown[0], std::make_pair(QStringLiteral("Preparing transferring to a memory card."), 103));
+    EXPECT_EQ(status.shown[1], std::make_pair(QStringLiteral("Preparing transferring to a local folder."), 103));
+    // Each flush follows its status and comes before its 5-second wait.
+    EXPECT_EQ(status.flushed, (QList<std::pair<qsizetype, qint64>>{{1, 0}, {2, 5000}}));
+    EXPECT_EQ(fake.clock.sleptMs(), 10000);
+}
+
+TEST_F(TransferTest, LocalFolderGetsTheSameNameEitherWay)
+{
+    fake.writeFile(QStringLiteral("D:\\A\\keep"), "");
+    fake.writeFile(QStringLiteral("D:\\B\\keep"), "");
+    transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\A"));
+    transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\B\\"));
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\A\\news.wmv")).size(), 600000);
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\B\\news.wmv")).size(), 600000);
+    EXPECT_EQ(status.shown.first().first, QStringLiteral("Preparing transferring to a local folder."));
+}
+
+TEST_F(TransferTest, StopLeavesNothingUnderTheDestinationName)
+{
+    fake.events.setHook([&] { stopped = true; });
+    transfer.CopyWithProgress(output, QStringLiteral("E:\\news.wmv"));
+    EXPECT_FALSE(fake.fileExists(QStringLiteral("E:\\news.wmv")));
+    EXPECT_TRUE(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).isEmpty());
+    EXPECT_EQ(status.shown.size(), 1); // the first chunk was still written
+    // Stopped before the copy: nothing is opened at all.
+    transfer.CopyWithProgress(output, QStringLiteral("E:\\news.wmv"));
+    EXPECT_EQ(status.shown.size(), 1);
+}
+
+TEST_F(TransferTest, FailuresAreRaisedAndLeaveNoFile)
+{
+    EXPECT_THROW(transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\Missing")), Error);
+    EXPECT_FALSE(fake.fileExists(QStringLiteral("D:\\Missing\\news.wmv")));
+    EXPECT_THROW(transfer.CopyWithProgress(QStringLiteral("D:\\Rec\\gone.wmv"), QStringLiteral("E:\\gone.wmv")), Error);
+
+    // The source shrinks under the copy: a short read fails the copy.
+    fake.events.setHook([&] { QFile::resize(fake.native(output), 1000); });
+    EXPECT_THROW(transfer.CopyWithProgress(output, QStringLiteral("E:\\news.wmv")), Error);
+    EXPECT_TRUE(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).isEmpty());
+}
+
+TEST_F(TransferTest, FilesOverTwoGigabytesPassTheSizeTest)
+{
+    const QString big = QStringLiteral("D:\\Rec\\big.wmv");
+    fake.writeFile(big, "");
+    ASSERT_TRUE(QFile::resize(fake.native(big), 3LL * 1024 * 1024 * 1024)); // sparse
+    fake.drives.setFreeMegabytes(u'E', 3 * 1024 + 1);
+    EXPECT_TRUE(transfer.CanTransferToCard(u'E', big));
+    fake.drives.setFreeMegabytes(u'E', 3 * 1024 - 1);
+    EXPECT_FALSE(transfer.CanTransferToCard(u'E', big));
+}
