@@ -89,10 +89,15 @@ QList<ValueSpan> attributeValues(const QString& text, const QString& name)
     return spans;
 }
 
+// A reader turns a tab or a line break written as it is into a blank, so
+// they are written as character references to read back as they are.
 QString escapedForAttribute(const QString& value)
 {
     QString escaped = value.toHtmlEscaped(); // & < > "
-    return escaped.replace(u'\'', QStringLiteral("&apos;"));
+    return escaped.replace(u'\'', QStringLiteral("&apos;"))
+        .replace(u'\t', QStringLiteral("&#9;"))
+        .replace(u'\n', QStringLiteral("&#10;"))
+        .replace(u'\r', QStringLiteral("&#13;"));
 }
 
 void setAttribute(QString& text, const QString& name, const QString& value)

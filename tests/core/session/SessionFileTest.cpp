@@ -93,9 +93,11 @@ TEST_F(SessionFileTest, PatchSetsTheAttributesAnXmlReaderSees)
 TEST_F(SessionFileTest, PatchedValuesAreEscaped)
 {
     WriteSessionText(fake.files, path, QStringLiteral("<a InputSource=\"i\" LocalFileName='o'/>"));
-    PatchSessionFile(fake.files, path, QStringLiteral("D:\\R&D\\a&lt;b\"c.mpg"), QStringLiteral("D:\\it's<.wmv"));
+    PatchSessionFile(fake.files, path, QStringLiteral("D:\\R&D\\a&lt;b\"c.mpg"),
+                     QStringLiteral("D:\\it's<\t\r\n.wmv"));
     EXPECT_EQ(ReadSessionText(fake.files, path),
-              QStringLiteral("<a InputSource=\"D:\\R&amp;D\\a&amp;lt;b&quot;c.mpg\" LocalFileName='D:\\it&apos;s&lt;.wmv'/>"));
+              QStringLiteral("<a InputSource=\"D:\\R&amp;D\\a&amp;lt;b&quot;c.mpg\" "
+                             "LocalFileName='D:\\it&apos;s&lt;&#9;&#13;&#10;.wmv'/>"));
 }
 
 TEST(UsesMp3Audio, TagComparedWithoutCase)
