@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Conversion.h"
 #include "cycle/PassedOver.h"
 #include "settings/Settings.h"
 
@@ -34,6 +35,8 @@ struct MainState {
     // output name), and files that could neither be converted nor marked.
     PassedOver passedOver;
     QSet<QString> unconvertible;
+    // Converted sources to be deleted once no writer can hold them.
+    QList<Conversion> pendingDeletions;
 };
 
 } // namespace tapemill

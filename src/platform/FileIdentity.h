@@ -27,6 +27,7 @@ enum class RemoveOutcome {
     Removed,
     Gone,    // nothing was there
     Changed, // the path names another file, or the file changed: left alone
+    Held,    // a writer may still hold it: kept until that can be ruled out
     Failed,
 };
 

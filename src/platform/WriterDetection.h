@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QString>
 
 namespace tapemill {
@@ -19,9 +21,17 @@ struct WriterVerdict {
 // Tells whether another process is still writing a file. Leases where the
 // kernel grants them, else a watch on the folder with a quiet period, else
 // size and time over that period; a verdict is kept until the file changes.
+class Files;
+
 class WriterDetection {
 public:
     static constexpr int kDefaultQuietSeconds = 30;
+    // After its writer closes it, a file counts as written a little longer,
+    // for recorders that open, append and close their file chunk by chunk.
+    static constexpr int kSettleSeconds = 5;
+    // A file that changed under no watch is taken to have no writer once it
+    // has not changed for this long: only then may it be deleted.
+    static constexpr int kLongQuietSeconds = 3600;
 
     virtual ~WriterDetection() = default;
     virtual void setQuietSeconds(int seconds) = 0;
@@ -31,6 +41,13 @@ public:
     // answer from then on. Once per look at the folder, not per file.
     virtual void refresh(const QString& nativeFolder) = 0;
     virtual WriterVerdict probe(const QString& nativeFolder, const QString& name) = 0;
+    // Deletes the file through files.removeIfSame, but only while no writer
+    // can hold it: under a read lease where the kernel grants one, else once
+    // the watch saw its writer close it and the settle time passed, else once
+    // it has not changed for kLongQuietSeconds. Held, with the reason, while
+    // that cannot be shown; the file is then kept.
+    virtual RemoveOutcome removeUnwritten(const QString& nativeFolder, const QString& name,
+                                          const FileIdentity& identity, Files& files, QString* problem) = 0;
 };
 
 } // namespace tapemill

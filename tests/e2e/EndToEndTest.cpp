@@ -86,7 +86,7 @@ TEST_F(EndToEndTest, CopiesToCardAndLocalFolderBeforeDeletingTheSource)
     EXPECT_TRUE(program.output().contains(QStringLiteral("Tranferring 100% -> D:\\news.wmv")));
 }
 
-TEST_F(EndToEndTest, BadRecordingsLeavePlaceholdersAndTheRestIsConverted)
+TEST_F(EndToEndTest, BadRecordingsLeavePlaceholdersEmptyOnesWaitAndTheRestIsConverted)
 {
     QFile(rec(QStringLiteral("a-empty.mpg"))).open(QIODevice::WriteOnly);
     QFile noise(rec(QStringLiteral("b-noise.mpg")));
@@ -106,15 +106,16 @@ TEST_F(EndToEndTest, BadRecordingsLeavePlaceholdersAndTheRestIsConverted)
     // The folder is listed in the file system's order, not by name.
     ASSERT_TRUE(program.waitFor(
         [&] {
-            return hasBytes(rec(QStringLiteral("d-good.wmv"))) && QFile::exists(rec(QStringLiteral("a-empty.wmv")))
-                && QFile::exists(rec(QStringLiteral("b-noise.wmv"))) && QFile::exists(rec(QStringLiteral("c-cut.wmv")));
+            return hasBytes(rec(QStringLiteral("d-good.wmv"))) && QFile::exists(rec(QStringLiteral("b-noise.wmv")))
+                && QFile::exists(rec(QStringLiteral("c-cut.wmv")))
+                && program.errors().contains(QStringLiteral("a-empty.mpg: it is empty"));
         },
         120000))
         << program.output().toStdString();
-    for (const char* placeholder : {"a-empty.wmv", "b-noise.wmv"}) {
-        EXPECT_TRUE(QFile::exists(rec(QLatin1String(placeholder)))) << placeholder;
-        EXPECT_EQ(QFileInfo(rec(QLatin1String(placeholder))).size(), 0) << placeholder;
-    }
+    EXPECT_EQ(QFileInfo(rec(QStringLiteral("b-noise.wmv"))).size(), 0);
+    // An empty file is no recording yet: it waits for its recorder.
+    EXPECT_FALSE(QFile::exists(rec(QStringLiteral("a-empty.wmv"))));
+    EXPECT_EQ(program.errors().count(QStringLiteral("a-empty.mpg: it is empty")), 1);
     EXPECT_TRUE(QFile::exists(rec(QStringLiteral("c-cut.wmv"))));
     expectConverted(rec(QStringLiteral("d-good.wmv")));
     EXPECT_EQ(program.process().state(), QProcess::Running);

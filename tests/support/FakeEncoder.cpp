@@ -82,6 +82,8 @@ EncoderProgress FakeEncoder::Progress() const
     EncoderProgress progress = m_script.progress;
     if (!m_script.stall)
         progress.positionSeconds += m_polls;
+    if (progress.durationSeconds > 0) // never past the input's end
+        progress.positionSeconds = std::min(progress.positionSeconds, progress.durationSeconds);
     return progress;
 }
 

@@ -29,6 +29,17 @@ public:
         return LinuxWriterDetection::probe(nativeFolder, name);
     }
 
+    RemoveOutcome removeUnwritten(const QString& nativeFolder, const QString& name, const FileIdentity& identity,
+                                  Files& files, QString* problem) override
+    {
+        if (m_writing.contains(nativeFolder + u'/' + name)) {
+            if (problem)
+                *problem = QStringLiteral("it is being written");
+            return RemoveOutcome::Held;
+        }
+        return LinuxWriterDetection::removeUnwritten(nativeFolder, name, identity, files, problem);
+    }
+
 private:
     const DriveMap& m_drives;
     QSet<QString> m_writing;

@@ -10,7 +10,9 @@
 #include "cycle/RecordingWatch.h"
 #include "session/SessionFile.h"
 
+#include <QFileInfo>
 #include <cmath>
+#include <utility>
 
 namespace tapemill {
 
@@ -101,6 +103,7 @@ void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>
     for (;;) {
         progress.update(encoder->Progress(), platform.clock.now());
         if (encoder->ArchiveState(1) == Encoder::kStopped) {
+            progress.update(encoder->Progress(), platform.clock.now()); // where it ended
             const auto output = platform.files.identify(conversion.nativeOutput);
             if (!output)
                 throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.nativeOutput));
@@ -137,7 +140,7 @@ void ConversionJob::logConversion(const Conversion& conversion, const Conversion
 {
     m_context.platform.log.write(QStringLiteral("Converted %1 into %2: %3 s of recording, %4 bytes, encoded in %5 s.")
                                      .arg(conversion.source, conversion.output)
-                                     .arg(progress.durationSeconds(), 0, 'f', 1)
+                                     .arg(progress.convertedSeconds(), 0, 'f', 1)
                                      .arg(outputBytes)
                                      .arg(progress.elapsedSeconds(), 0, 'f', 1));
 }
@@ -167,18 +170,50 @@ void ConversionJob::deleteSource(const Conversion& conversion)
 {
     Platform& platform = m_context.platform;
     QString problem;
-    switch (DeleteFileUntilGone(platform.files, platform.events, platform.clock, conversion.nativeSource,
-                                conversion.identity, m_state.bStopped, &problem)) {
+    switch (DeleteFileUntilGone(platform, conversion.nativeSource, conversion.identity, m_state.bStopped, &problem)) {
     case RemoveOutcome::Removed:
         platform.log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
         return;
     case RemoveOutcome::Gone:
         platform.log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
         return;
+    case RemoveOutcome::Held:
+        platform.log.write(QStringLiteral("Kept the source %1 for now: %2. It is deleted once no writer can hold it.")
+                               .arg(conversion.source, problem));
+        m_state.pendingDeletions.append(conversion);
+        return;
     case RemoveOutcome::Changed:
     case RemoveOutcome::Failed:
         platform.log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
         return;
+    }
+}
+
+// Deletes the sources that waited for their writers, once none can hold
+// them; a source that changed meanwhile is kept.
+void ConversionJob::deletePendingSources()
+{
+    Platform& platform = m_context.platform;
+    const QList<Conversion> pending = std::exchange(m_state.pendingDeletions, {});
+    for (const Conversion& conversion : pending) {
+        QString problem;
+        const QFileInfo where(conversion.nativeSource);
+        switch (platform.writers.removeUnwritten(where.path(), where.fileName(), conversion.identity, platform.files,
+                                                 &problem)) {
+        case RemoveOutcome::Removed:
+            platform.log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
+            break;
+        case RemoveOutcome::Gone:
+            platform.log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
+            break;
+        case RemoveOutcome::Held:
+            m_state.pendingDeletions.append(conversion);
+            break;
+        case RemoveOutcome::Changed:
+        case RemoveOutcome::Failed:
+            platform.log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
+            break;
+        }
     }
 }
 

@@ -25,6 +25,9 @@ public:
     ConversionJob(ProgramContext& context, Transfer& transfer);
 
     ConversionEnd ConvertFile(const Conversion& conversion);
+    // Deletes the sources that were kept for a writer that might still hold
+    // them, once none can.
+    void deletePendingSources();
     bool HasEnoughFreeSpace() const;
 
 private:

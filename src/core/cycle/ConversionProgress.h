@@ -21,7 +21,12 @@ public:
     // The line to show; empty while the input's length is unknown.
     QString text() const;
     bool stalled(const QDateTime& now) const { return m_lastMove.secsTo(now) >= kStallSeconds; }
-    double durationSeconds() const { return m_latest.durationSeconds; }
+    // How much of the input was converted: where the encoder got to, or the
+    // input's length where it tells no position.
+    double convertedSeconds() const
+    {
+        return m_latest.positionSeconds > 0 ? m_latest.positionSeconds : m_latest.durationSeconds;
+    }
     double elapsedSeconds() const { return m_started.msecsTo(m_now) / 1000.0; }
 
 private:

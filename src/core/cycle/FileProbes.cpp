@@ -1,5 +1,7 @@
 #include "FileProbes.h"
 
+#include <QFileInfo>
+
 namespace tapemill {
 
 namespace {
@@ -18,17 +20,19 @@ bool IsFileFree(const Files& files, const QString& path)
     return files.openShared(path) == ProbeResult::Opened;
 }
 
-RemoveOutcome DeleteFileUntilGone(Files& files, EventPump& events, const Clock& clock, const QString& nativePath,
-                                  const FileIdentity& identity, const bool& bStopped, QString* problem)
+RemoveOutcome DeleteFileUntilGone(Platform& platform, const QString& nativePath, const FileIdentity& identity,
+                                  const bool& bStopped, QString* problem)
 {
-    const QDateTime giveUp = clock.now().addSecs(kDeleteBoundSeconds);
-    events.processPending();
+    const QFileInfo where(nativePath);
+    const QDateTime giveUp = platform.clock.now().addSecs(kDeleteBoundSeconds);
+    platform.events.processPending();
     for (;;) {
-        const RemoveOutcome outcome = files.removeIfSame(nativePath, identity, problem);
-        if (outcome != RemoveOutcome::Failed || bStopped || clock.now() >= giveUp)
+        const RemoveOutcome outcome =
+            platform.writers.removeUnwritten(where.path(), where.fileName(), identity, platform.files, problem);
+        if (outcome != RemoveOutcome::Failed || bStopped || platform.clock.now() >= giveUp)
             return outcome;
         // Wait briefly for whatever holds the file instead of spinning.
-        events.waitForEvents(kRetryWaitMs);
+        platform.events.waitForEvents(kRetryWaitMs);
     }
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Clock.h"
-#include "EventPump.h"
 #include "FileIdentity.h"
 #include "Files.h"
+#include "Platform.h"
 
 #include <QString>
 
@@ -18,11 +17,12 @@ bool CreateDummyWMVFile(Files& files, const QString& nativePath, QString* proble
 bool IsFileFree(const Files& files, const QString& path);
 
 // Deletes the file at a Linux path only while it is still the file of that
-// identity, and insists while the deletion fails, letting window messages
-// run between attempts. Gives up when the stop flag is set or after
-// kDeleteBoundSeconds; a file that was replaced or changed is left alone.
+// identity and no writer can hold it, and insists while the deletion fails,
+// letting window messages run between attempts. Gives up when the stop flag
+// is set or after kDeleteBoundSeconds; a file that was replaced or changed is
+// left alone, and one that a writer may still hold is kept (Held).
 constexpr int kDeleteBoundSeconds = 30;
-RemoveOutcome DeleteFileUntilGone(Files& files, EventPump& events, const Clock& clock, const QString& nativePath,
-                                  const FileIdentity& identity, const bool& bStopped, QString* problem = nullptr);
+RemoveOutcome DeleteFileUntilGone(Platform& platform, const QString& nativePath, const FileIdentity& identity,
+                                  const bool& bStopped, QString* problem = nullptr);
 
 } // namespace tapemill

@@ -10,6 +10,7 @@
 #include "cycle/TargetListing.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace tapemill {
 
@@ -33,6 +34,7 @@ void PollingCycle::Timer()
     m_state.bInCycle = true;
 
     try {
+        m_job.deletePendingSources();
         // One look at the folder serves the whole tick.
         // A copy of its own: a tick nested in this one may take a new listing.
         const TargetListing listing = TargetListing::take(m_context.platform.files, m_state.settings, m_lastListing);
@@ -45,11 +47,11 @@ void PollingCycle::Timer()
         QStringList listedNames;
         QList<Conversion> conversionList;
         if (!scan(listing, listedNames) || !collectUnconverted(listing, listedNames, conversionList)
-            || !convertAll(conversionList))
+            || !convertAll(listing, conversionList))
             return;
         if (isRunOnce())
             endRunOnce();
-        if (!countDownToStandby())
+        if (!countDownToStandby(listing))
             return;
         endTick();
     } catch (const std::exception& error) {
@@ -89,10 +91,7 @@ bool PollingCycle::waitForStart(const TargetListing& listing, std::optional<Mess
     QString sRecordingFile;
     if (!CheckRecordingFinished(m_context, listing, sRecordingFile)) {
         view.HookWindow();
-        const QString text = GetRcText(MessageId::WaitForRecording, {sRecordingFile});
-        view.setStatusBoxText(text);
-        view.ShowStatus(text, icon::kBusy);
-        view.repaint();
+        showRecordingInProgress(sRecordingFile);
         m_state.bInCycle = false;
         return false;
     }
@@ -146,8 +145,9 @@ bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStrin
     return true;
 }
 
-bool PollingCycle::convertAll(const QList<Conversion>& conversionList)
+bool PollingCycle::convertAll(const TargetListing& listing, const QList<Conversion>& conversionList)
 {
+    m_context.platform.writers.refresh(listing.nativeFolder());
     for (Conversion conversion : conversionList) {
         m_context.view.HookWindow();
         if (m_state.bStopped) {
@@ -159,6 +159,8 @@ bool PollingCycle::convertAll(const QList<Conversion>& conversionList)
         const auto identity = m_context.platform.files.identify(conversion.nativeSource);
         if (identity && IsFileFree(m_context.platform.files, conversion.source)) {
             conversion.identity = *identity;
+            if (!isReadyToConvert(conversion))
+                continue;
             if (m_job.ConvertFile(conversion) == ConversionEnd::Unconvertible)
                 m_state.unconvertible.insert(conversion.source);
             m_state.bStandbyArmed = true;
@@ -167,6 +169,35 @@ bool PollingCycle::convertAll(const QList<Conversion>& conversionList)
         }
     }
     return true;
+}
+
+// A recording that is still empty or still being written is left for a later
+// tick (a later run, in run-once mode), and the log says so once.
+bool PollingCycle::isReadyToConvert(const Conversion& conversion)
+{
+    Platform& platform = m_context.platform;
+    if (conversion.identity.size == 0) {
+        m_state.passedOver.note(platform.log, conversion.source,
+                                QStringLiteral("it is empty: nothing is recorded in it yet"));
+        return false;
+    }
+    const QFileInfo where(conversion.nativeSource);
+    if (platform.writers.probe(where.path(), where.fileName()).check == WriterCheck::Writer) {
+        m_state.passedOver.note(platform.log, conversion.source,
+                                QStringLiteral("it is being written; it is converted once its recorder is done"));
+        showRecordingInProgress(conversion.source);
+        return false;
+    }
+    return true;
+}
+
+void PollingCycle::showRecordingInProgress(const QString& sRecordingFile)
+{
+    MainWindowView& view = m_context.view;
+    const QString text = GetRcText(MessageId::WaitForRecording, {sRecordingFile});
+    view.setStatusBoxText(text);
+    view.ShowStatus(text, icon::kBusy);
+    view.repaint();
 }
 
 void PollingCycle::endRunOnce()
@@ -184,7 +215,7 @@ void PollingCycle::endRunOnce()
     }
 }
 
-bool PollingCycle::countDownToStandby()
+bool PollingCycle::countDownToStandby(const TargetListing& listing)
 {
     MainWindowView& view = m_context.view;
     if (!view.isMenuChecked(MenuEntry::Power)) {
@@ -196,6 +227,12 @@ bool PollingCycle::countDownToStandby()
     }
     if (!m_state.bStandbyArmed)
         return true;
+    // The countdown holds while a recording is written, in either mode.
+    QString sRecordingFile;
+    if (!NoRecordingInProgress(m_context, listing, sRecordingFile)) {
+        showRecordingInProgress(sRecordingFile);
+        return true;
+    }
     ++m_state.nStandbyTicks;
     if (m_state.nStandbyTicks <= kStandbyTicks) {
         view.ShowStatus(GetRcText(MessageId::StandbyCountdown, {QString::number(120 - 2 * m_state.nStandbyTicks)}), icon::kIdle);

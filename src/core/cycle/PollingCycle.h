@@ -30,9 +30,11 @@ private:
     bool scan(const TargetListing& listing, QStringList& listedNames);
     bool collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
                             QList<Conversion>& conversionList);
-    bool convertAll(const QList<Conversion>& conversionList);
+    bool convertAll(const TargetListing& listing, const QList<Conversion>& conversionList);
+    bool isReadyToConvert(const Conversion& conversion);
+    void showRecordingInProgress(const QString& sRecordingFile);
     void endRunOnce();
-    bool countDownToStandby();
+    bool countDownToStandby(const TargetListing& listing);
     void EnterStandby();
 
     void showTargetFolder(MessageId message);

@@ -6,11 +6,16 @@ namespace tapemill {
 
 bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile)
 {
+    sRecordingFile.clear();
+    if (context.state.settings.runMode == RunMode::Once)
+        return true;
+    return NoRecordingInProgress(context, listing, sRecordingFile);
+}
+
+bool NoRecordingInProgress(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile)
+{
     MainState& state = context.state;
     sRecordingFile.clear();
-    if (state.settings.runMode == RunMode::Once)
-        return true;
-
     Platform& platform = context.platform;
     platform.writers.refresh(listing.nativeFolder());
     for (const QString& name : listing.movieNames()) {

@@ -13,6 +13,9 @@ namespace tapemill {
 // is passed over and said once in the log.
 bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile);
 
+// The same in either mode: what stand-by waits for.
+bool NoRecordingInProgress(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile);
+
 // The same on a listing of its own.
 bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile);
 

@@ -1,5 +1,7 @@
 #include "LinuxWriterDetection.h"
 
+#include "Files.h"
+
 #include <QFile>
 #include <cerrno>
 #include <csignal>
@@ -38,6 +40,29 @@ QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+void setProblem(QString* problem, const QString& text)
+{
+    if (problem)
+        *problem = text;
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -195,12 +220,11 @@ void LinuxWriterDetection::onEvent(quint32 mask, const QString& name)
         return;
     Record& record = *found;
     record.leaseVerdictKept = false;
-    if (mask & IN_MODIFY) {
+    if (mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
         record.lastChange = m_clock.now();
-        record.closedAfterChange = false;
+        record.changeSeen = true;
+        record.closedAfterChange = (mask & IN_CLOSE_WRITE) != 0;
     }
-    if (mask & IN_CLOSE_WRITE)
-        record.closedAfterChange = true;
 }
 
 void LinuxWriterDetection::refresh(const QString& nativeFolder)
@@ -255,7 +279,7 @@ WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const
         const std::optional<bool> writer = m_network ? std::nullopt : leaseSaysWriter(fd, name);
         ::close(fd);
         if (writer)
-            return {*writer ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
+            return {*writer || settling(name) ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
         record.method = m_inotify >= 0 ? Method::Watch : Method::Poll;
     }
 
@@ -301,10 +325,75 @@ std::optional<bool> LinuxWriterDetection::leaseSaysWriter(int fd, const QString&
 
 WriterCheck LinuxWriterDetection::quietVerdict(const Record& record) const
 {
-    if (record.closedAfterChange || !record.lastChange.isValid())
+    // A write the watch saw and no close since: the writer still holds the file.
+    if (record.changeSeen && !record.closedAfterChange)
+        return WriterCheck::Writer;
+    if (!record.lastChange.isValid())
         return WriterCheck::NoWriter;
-    return record.lastChange.msecsTo(m_clock.now()) < qint64(m_quietSeconds) * 1000 ? WriterCheck::Writer
-                                                                                      : WriterCheck::NoWriter;
+    const int quietSeconds = record.changeSeen ? kSettleSeconds : m_quietSeconds;
+    return record.lastChange.msecsTo(m_clock.now()) < qint64(quietSeconds) * 1000 ? WriterCheck::Writer
+                                                                                  : WriterCheck::NoWriter;
+}
+
+// Its writer closed the file within the settle time.
+bool LinuxWriterDetection::settling(const QString& name) const
+{
+    const auto found = m_records.constFind(name);
+    return found != m_records.constEnd() && found->changeSeen && found->closedAfterChange
+        && found->lastChange.msecsTo(m_clock.now()) < qint64(kSettleSeconds) * 1000;
+}
+
+RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder, const QString& name,
+                                                    const FileIdentity& identity, Files& files, QString* problem)
+{
+    refresh(nativeFolder);
+    const QString nativePath = nativeFolder + u'/' + name;
+    const Descriptor fd(::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        if (errno == ENOENT)
+            return RemoveOutcome::Gone;
+        setProblem(problem, errorText(errno));
+        return RemoveOutcome::Failed;
+    }
+    if (m_useLeases && !m_network) {
+        if (::fcntl(fd.get(), F_SETLEASE, F_RDLCK) == 0) {
+            // Nobody holds the file open for writing, and nobody can open it
+            // for writing before the lease is given back.
+            const RemoveOutcome outcome = files.removeIfSame(nativePath, identity, problem);
+            ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+            return outcome;
+        }
+        if (errno == EAGAIN || errno == EBUSY) {
+            setProblem(problem, QStringLiteral("a process still holds it open for writing"));
+            return RemoveOutcome::Held;
+        }
+    }
+    const QString why = whyMaybeWritten(name, modifiedNsOf(st));
+    if (!why.isEmpty()) {
+        setProblem(problem, why);
+        return RemoveOutcome::Held;
+    }
+    return files.removeIfSame(nativePath, identity, problem);
+}
+
+// Why a writer may still hold a file that no lease could be had on; empty
+// when none can.
+QString LinuxWriterDetection::whyMaybeWritten(const QString& name, qint64 modifiedNs) const
+{
+    const auto found = m_records.constFind(name);
+    const bool known = found != m_records.constEnd();
+    if (m_inotify >= 0 && known && found->changeSeen) {
+        if (!found->closedAfterChange)
+            return QStringLiteral("its writer has not closed it since it last wrote to it");
+        return settling(name) ? QStringLiteral("its writer closed it only just now") : QString();
+    }
+    // No watch saw its writer: only a long quiet rules out one that pauses.
+    const QDateTime lastChange = known && found->lastChange.isValid() ? found->lastChange : firstChangeOf(modifiedNs);
+    if (lastChange.secsTo(m_clock.now()) >= kLongQuietSeconds)
+        return {};
+    return QStringLiteral("no close of its writer was seen, and it changed less than %1 s ago")
+        .arg(kLongQuietSeconds);
 }
 
 // When a file is first seen, its modification time tells how long it has

@@ -13,12 +13,16 @@ namespace tapemill {
 // Writer detection on Linux, as a ladder chosen per file:
 // 1. a read lease, which the kernel refuses while a writer holds the file
 //    open and breaks when one opens it (needs the file's owner or CAP_LEASE);
-// 2. without a lease, an inotify watch on the folder: a file is written while
-//    it changed within the quiet period, until a close after writing;
+// 2. without a lease, an inotify watch on the folder: a file the watch saw
+//    written is written until its writer closes it (a process that ends
+//    closes its files), however long it pauses; a file with no event since
+//    the watch began counts as written while it changed within the quiet
+//    period;
 // 3. on network file systems (inotify sees no remote writes) and without a
 //    watch, size and modification time over the quiet period.
 // With the watch, a verdict is kept per file until an event touches it, so
-// converted files cost no system call per look.
+// converted files cost no system call per look. After a close, a file counts
+// as written for the settle time more.
 class LinuxWriterDetection : public WriterDetection {
 public:
     // Without leases every file takes the watch's path, as for a process
@@ -32,6 +36,8 @@ public:
     QString describe(const QString& nativeFolder) override;
     void refresh(const QString& nativeFolder) override;
     WriterVerdict probe(const QString& nativeFolder, const QString& name) override;
+    RemoveOutcome removeUnwritten(const QString& nativeFolder, const QString& name, const FileIdentity& identity,
+                                  Files& files, QString* problem) override;
 
 private:
     enum class Method { Unknown, Lease, Watch, Poll };
@@ -41,6 +47,7 @@ private:
         Method method = Method::Unknown;
         bool leaseVerdictKept = false; // no writer at the last lease, no event since
         QDateTime lastChange;
+        bool changeSeen = false; // the watch saw it written (or closed after writing)
         bool closedAfterChange = false;
         qint64 size = -1;
         qint64 modifiedNs = -1;
@@ -53,6 +60,8 @@ private:
     WriterVerdict fullProbe(const QString& nativeFolder, const QString& name);
     std::optional<bool> leaseSaysWriter(int fd, const QString& name);
     WriterCheck quietVerdict(const Record& record) const;
+    bool settling(const QString& name) const;
+    QString whyMaybeWritten(const QString& name, qint64 modifiedNs) const;
     QDateTime firstChangeOf(qint64 modifiedNs) const;
 
     const Clock& m_clock;

@@ -17,7 +17,8 @@ protected:
     }
     RemoveOutcome deleteUntilGone()
     {
-        return DeleteFileUntilGone(fake.files, fake.events, fake.clock, native, identity, stopped);
+        Platform platform = fake.platform();
+        return DeleteFileUntilGone(platform, native, identity, stopped);
     }
 
     test::FakePlatform fake;

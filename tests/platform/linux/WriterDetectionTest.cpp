@@ -1,5 +1,8 @@
 #include "FakeClock.h"
+#include "FileIdentity.h"
+#include "LinuxDriveMap.h"
 #include "LinuxWriterDetection.h"
+#include "PosixFiles.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -53,6 +56,7 @@ protected:
 
     TempDir dir;
     FakeClock clock{QDateTime::currentDateTime()};
+    LinuxDriveMap drives{dir.path()};
 };
 
 } // namespace
@@ -68,6 +72,8 @@ TEST_F(WriterDetectionTest, LeaseSeesWritersButNotReaders)
     HolderProcess writer(path(QStringLiteral("a.mpg")), ">>");
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer);
     writer.close();
+    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "settling after the close";
+    clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::NoWriter);
     EXPECT_EQ(check(detection, QStringLiteral("gone.mpg")), WriterCheck::NoWriter);
 }
@@ -83,7 +89,7 @@ TEST_F(WriterDetectionTest, AKeptVerdictEndsWhenAWriterOpensTheFile)
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer);
 }
 
-TEST_F(WriterDetectionTest, WithoutLeasesAChangeCountsUntilTheQuietPeriodOrTheClose)
+TEST_F(WriterDetectionTest, WithoutLeasesAWriteCountsUntilItsWriterClosesTheFile)
 {
     LinuxWriterDetection detection(clock, false);
     writeOld(QStringLiteral("a.mpg"));
@@ -94,21 +100,68 @@ TEST_F(WriterDetectionTest, WithoutLeasesAChangeCountsUntilTheQuietPeriodOrTheCl
     recorder.write("more");
     recorder.flush();
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer);
-    clock.advanceMs(29000);
-    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer);
-    recorder.write("more");
-    recorder.flush();
-    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer); // every tick looks
-    clock.advanceMs(29000);
-    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "a pause shorter than the period";
-    clock.advanceMs(2000);
-    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::NoWriter) << "quiet for the whole period";
+    clock.advanceMs(10 * WriterDetection::kDefaultQuietSeconds * 1000);
+    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "a pause of any length";
 
+    recorder.close();
+    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "settling after the close";
+    clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::NoWriter);
+
+    // A recorder that opens, appends and closes chunk by chunk.
+    ASSERT_TRUE(recorder.open(QIODevice::Append));
+    recorder.write("chunk");
+    recorder.close();
+    clock.advanceMs(2000);
+    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "between two chunks";
+}
+
+// Deletion proves that no writer can hold the file, or keeps it.
+TEST_F(WriterDetectionTest, ARecordingIsDeletedOnlyWhenNoWriterCanHoldIt)
+{
+    PosixFiles files(drives);
+    const auto identity = [&](const QString& name) { return identityOf(path(name)).value(); };
+    const auto remove = [&](LinuxWriterDetection& detection, const QString& name) {
+        QString problem;
+        return detection.removeUnwritten(dir.path(), name, identity(name), files, &problem);
+    };
+
+    LinuxWriterDetection leases(clock);
+    writeOld(QStringLiteral("held.mpg"));
+    {
+        HolderProcess writer(path(QStringLiteral("held.mpg")), ">>");
+        EXPECT_EQ(remove(leases, QStringLiteral("held.mpg")), RemoveOutcome::Held) << "a lease is refused";
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("held.mpg"))));
+    }
+    EXPECT_EQ(remove(leases, QStringLiteral("held.mpg")), RemoveOutcome::Removed) << "under a lease";
+
+    LinuxWriterDetection watch(clock, false);
+    writeOld(QStringLiteral("old.mpg"));
+    dir.write(QStringLiteral("recent.mpg"), "written just now, before the watch");
+    check(watch, QStringLiteral("old.mpg"));
+    EXPECT_EQ(remove(watch, QStringLiteral("recent.mpg")), RemoveOutcome::Held) << "no close seen";
+    EXPECT_EQ(remove(watch, QStringLiteral("old.mpg")), RemoveOutcome::Removed) << "quiet for longer than an hour";
+
+    writeOld(QStringLiteral("paused.mpg"));
+    check(watch, QStringLiteral("paused.mpg"));
+    QFile recorder(path(QStringLiteral("paused.mpg")));
+    ASSERT_TRUE(recorder.open(QIODevice::Append));
     recorder.write("more");
     recorder.flush();
-    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer);
+    check(watch, QStringLiteral("paused.mpg"));
+    clock.advanceMs(2 * WriterDetection::kLongQuietSeconds * 1000);
+    EXPECT_EQ(remove(watch, QStringLiteral("paused.mpg")), RemoveOutcome::Held) << "written, never closed";
     recorder.close();
-    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::NoWriter) << "the close ends the wait at once";
+    EXPECT_EQ(remove(watch, QStringLiteral("paused.mpg")), RemoveOutcome::Held) << "closed just now";
+    clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+    EXPECT_EQ(remove(watch, QStringLiteral("paused.mpg")), RemoveOutcome::Removed) << "closed and settled";
+
+    writeOld(QStringLiteral("changed.mpg"));
+    const FileIdentity chosen = identity(QStringLiteral("changed.mpg"));
+    dir.write(QStringLiteral("changed.mpg"), "recorded again");
+    QString problem;
+    EXPECT_EQ(leases.removeUnwritten(dir.path(), QStringLiteral("changed.mpg"), chosen, files, &problem),
+              RemoveOutcome::Changed);
 }
 
 TEST_F(WriterDetectionTest, WithoutLeasesANewFileWaitsForItsQuietPeriod)
