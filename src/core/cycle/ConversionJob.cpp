@@ -170,23 +170,12 @@ void ConversionJob::deleteSource(const Conversion& conversion)
 {
     Platform& platform = m_context.platform;
     QString problem;
-    switch (DeleteFileUntilGone(platform, conversion.nativeSource, conversion.identity, m_state.bStopped, &problem)) {
-    case RemoveOutcome::Removed:
-        platform.log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
-        return;
-    case RemoveOutcome::Gone:
-        platform.log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
-        return;
-    case RemoveOutcome::Held:
+    const RemoveOutcome outcome =
+        DeleteFileUntilGone(platform, conversion.nativeSource, conversion.identity, m_state.bStopped, &problem);
+    if (outcome == RemoveOutcome::Held)
         platform.log.write(QStringLiteral("Kept the source %1 for now: %2. It is deleted once no writer can hold it.")
                                .arg(conversion.source, problem));
-        m_state.pendingDeletions.append(conversion);
-        return;
-    case RemoveOutcome::Changed:
-    case RemoveOutcome::Failed:
-        platform.log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
-        return;
-    }
+    noteRemoval(conversion, outcome, problem);
 }
 
 // Deletes the sources that waited for their writers, once none can hold
@@ -198,22 +187,31 @@ void ConversionJob::deletePendingSources()
     for (const Conversion& conversion : pending) {
         QString problem;
         const QFileInfo where(conversion.nativeSource);
-        switch (platform.writers.removeUnwritten(where.path(), where.fileName(), conversion.identity, platform.files,
-                                                 &problem)) {
-        case RemoveOutcome::Removed:
-            platform.log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
-            break;
-        case RemoveOutcome::Gone:
-            platform.log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
-            break;
-        case RemoveOutcome::Held:
-            m_state.pendingDeletions.append(conversion);
-            break;
-        case RemoveOutcome::Changed:
-        case RemoveOutcome::Failed:
-            platform.log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
-            break;
-        }
+        noteRemoval(conversion,
+                    platform.writers.removeUnwritten(where.path(), where.fileName(), conversion.identity,
+                                                     platform.files, &problem),
+                    problem);
+    }
+}
+
+// Logs what became of a source; one that a writer may still hold waits.
+void ConversionJob::noteRemoval(const Conversion& conversion, RemoveOutcome outcome, const QString& problem)
+{
+    Log& log = m_context.platform.log;
+    switch (outcome) {
+    case RemoveOutcome::Removed:
+        log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
+        return;
+    case RemoveOutcome::Gone:
+        log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
+        return;
+    case RemoveOutcome::Held:
+        m_state.pendingDeletions.append(conversion);
+        return;
+    case RemoveOutcome::Changed:
+    case RemoveOutcome::Failed:
+        log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
+        return;
     }
 }
 

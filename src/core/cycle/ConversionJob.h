@@ -41,6 +41,7 @@ private:
     void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes);
     void transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder);
     void deleteSource(const Conversion& conversion);
+    void noteRemoval(const Conversion& conversion, RemoveOutcome outcome, const QString& problem);
     ConversionEnd fail(const Conversion& conversion, const QString& reason);
     void showTargetFolderStatus();
 
