@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     SettingsStore settings(platform.files, platform.programFolder);
     NullView view;
     ProgramContext context{platform, state, settings, view, bench.unused};
-    Transfer transfer(platform, view, state.bStopped);
+    Transfer transfer(platform, view, state.madeFiles, state.bStopped);
     ConversionJob job(context, transfer);
     PollingCycle cycle(context, job);
 

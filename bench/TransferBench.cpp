@@ -63,7 +63,8 @@ int main(int argc, char* argv[])
     Platform platform = bench.platform();
     SilentStatus status;
     const bool stopped = false;
-    Transfer transfer(platform, status, stopped);
+    MadeFiles madeFiles;
+    Transfer transfer(platform, status, madeFiles, stopped);
 
     writeSource(folder + QStringLiteral("/source.bin"), megabytes);
     std::vector<double> ours;

@@ -17,6 +17,9 @@ struct Conversion {
     QString nativeSource;
     QString nativeOutput;
     FileIdentity identity;
+    // The output is this program's conversion of the source before it
+    // changed, and is replaced.
+    bool replacesOutput = false;
 };
 
 // How a conversion ended, for the polling cycle.

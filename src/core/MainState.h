@@ -1,15 +1,28 @@
 #pragma once
 
 #include "Conversion.h"
+#include "MadeFiles.h"
 #include "cycle/PassedOver.h"
 #include "settings/Settings.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <optional>
 
 namespace tapemill {
+
+// A recording this run converted, as it was chosen, with the digest of its
+// first bytes (kHeadBytes at most), which tells whether a later change of
+// the file only added to it, and when the program deleted it: a file that
+// takes its name soon after is told apart from it.
+struct ConvertedSource {
+    static constexpr qint64 kHeadBytes = 65536;
+    Conversion conversion;
+    QByteArray headDigest;
+    std::optional<QDateTime> deletedAt;
+};
 
 // The state the main window holds for the whole run and that start-up, the
 // polling cycle, the conversion job and stand-by share.
@@ -37,6 +50,11 @@ struct MainState {
     QSet<QString> unconvertible;
     // Converted sources to be deleted once no writer can hold them.
     QList<Conversion> pendingDeletions;
+    // The outputs, placeholders and copies this run made, and the sources
+    // it converted (by Linux path, as they were chosen) while they are
+    // there: a source that changes after its conversion is converted again.
+    MadeFiles madeFiles;
+    QHash<QString, ConvertedSource> converted;
 };
 
 } // namespace tapemill

@@ -1,5 +1,6 @@
 #include "FileIdentity.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -81,9 +82,44 @@ std::optional<FileIdentity> identityOf(const QString& nativePath)
     return identityOfStat(st);
 }
 
+QByteArray headDigestOf(const QString& nativePath, qint64 length)
+{
+    // Non-blocking and checked for a regular file after the open: whatever
+    // took the name meanwhile, the read must not hang.
+    const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray head(length, Qt::Uninitialized);
+    qint64 done = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        while (done < length) {
+            const ssize_t got = ::read(fd, head.data() + done, size_t(length - done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+    }
+    ::close(fd);
+    if (done != length)
+        return {};
+    return QCryptographicHash::hash(head, QCryptographicHash::Sha256);
+}
+
 RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem)
 {
+    const QString changed = QStringLiteral("it is not the file that was converted (replaced or changed since)");
     const QByteArray path = QFile::encodeName(nativePath);
+    // A file that is plainly another is not even moved aside: watchers of
+    // the folder would see it go and come back.
+    struct stat before {};
+    if (::lstat(path.constData(), &before) != 0) {
+        if (errno == ENOENT)
+            return RemoveOutcome::Gone;
+    } else if (!S_ISREG(before.st_mode) || identityOfStat(before) != identity) {
+        tell(problem, changed);
+        return RemoveOutcome::Changed;
+    }
     const QFileInfo info(nativePath);
     const QByteArray aside = QFile::encodeName(
         info.path() + QStringLiteral("/.tapemill-delete-%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
@@ -108,7 +144,7 @@ RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identi
                           .arg(QFile::decodeName(aside)));
         return RemoveOutcome::Failed;
     }
-    tell(problem, QStringLiteral("it is not the file that was converted (replaced or changed since)"));
+    tell(problem, changed);
     return RemoveOutcome::Changed;
 }
 

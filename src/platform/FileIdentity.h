@@ -23,6 +23,12 @@ FileIdentity identityOfStat(const struct stat& st);
 // The identity of the regular file at a Linux path; nothing for anything else.
 std::optional<FileIdentity> identityOf(const QString& nativePath);
 
+// A digest of the first `length` bytes of the regular file at a Linux path:
+// they stay as they are while a recording grows, and tell it from another
+// file that took its name (and perhaps its inode). Empty when the file
+// cannot be read or is shorter.
+QByteArray headDigestOf(const QString& nativePath, qint64 length);
+
 enum class RemoveOutcome {
     Removed,
     Gone,    // nothing was there

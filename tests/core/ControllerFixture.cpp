@@ -2,6 +2,9 @@
 
 #include "session/SessionFile.h"
 
+#include <QFile>
+#include <utime.h>
+
 namespace tapemill::test {
 
 const QString ControllerFixture::kTarget = QStringLiteral("D:\\Rec");
@@ -45,6 +48,10 @@ QString ControllerFixture::recording(const QString& name, const QByteArray& byte
 {
     const QString path = kTarget + u'\\' + name;
     fake.writeFile(path, bytes);
+    // Finished an hour ago by the fake clock.
+    const time_t finished = time_t(fake.clock.now().addSecs(-3600).toSecsSinceEpoch());
+    const utimbuf times{finished, finished};
+    ::utime(QFile::encodeName(fake.native(path)).constData(), &times);
     return path;
 }
 

@@ -23,6 +23,7 @@ protected:
     // One tick of Timer1, 2 seconds after the last.
     void tick();
     void ticks(int count);
+    // A recording finished an hour ago.
     QString recording(const QString& name, const QByteArray& bytes = "recorded movie");
     bool exists(const QString& windowsPath) const { return fake.fileExists(windowsPath); }
     QStringList encoderCalls() const { return fake.encoders.calls; }

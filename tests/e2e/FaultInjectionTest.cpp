@@ -171,6 +171,7 @@ TEST_F(FaultInjectionTest, KilledProgramLeavesNoBrokenFileAndFinishesOnRestart)
         QDir().mkpath(program.native(QStringLiteral("c/Copies")));
         const QString baseName = QStringLiteral("run-%1").arg(run);
         ASSERT_TRUE(QFile::copy(clip(plan.clipSeconds), program.native(rec(baseName + QStringLiteral(".mpg")))));
+        markWrittenLongAgo(program.native(rec(baseName + QStringLiteral(".mpg")))); // a finished recording
         program.writeSettings({{4, plan.toCard ? QStringLiteral("1") : QStringLiteral("0")},
                                {5, QStringLiteral("D")},
                                {11, deleteSource ? QStringLiteral("1") : QStringLiteral("0")},

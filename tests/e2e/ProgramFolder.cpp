@@ -74,6 +74,19 @@ void ProgramFolder::editSession(const QString& fileName, const std::function<voi
     m_dir.write(relative, QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
 }
 
+void ProgramFolder::setQuietSeconds(int seconds)
+{
+    m_dir.write(QStringLiteral("c/Tapemill/Tapemill.ini"),
+                settingsText() + "[Recordings]\r\nQuietSeconds=" + QByteArray::number(seconds) + "\r\n");
+}
+
+void ProgramFolder::setEnvironment(const QString& name, const QString& value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
 QByteArray ProgramFolder::settingsText() const
 {
     return m_dir.read(QStringLiteral("c/Tapemill/Tapemill.ini"));

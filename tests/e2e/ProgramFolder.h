@@ -25,6 +25,8 @@ public:
     // Valid run-always settings watching C:\Rec for .mpg files with the small
     // session, keys replaced by the overrides.
     void writeSettings(const QMap<int, QString>& overrides = {});
+    // Sets the quiet period of recordings; after writeSettings.
+    void setQuietSeconds(int seconds);
     QByteArray settingsText() const;
     // Changes the text of a session file in the program's folder.
     void editSession(const QString& fileName, const std::function<void(QString&)>& edit) const;
@@ -33,6 +35,8 @@ public:
     // the program's folder becomes the account's and the others may enter
     // the test's folders.
     void runAs(const TestAccount& account, const QString& program = {});
+    // Sets a variable of the program's environment, for the starts after.
+    void setEnvironment(const QString& name, const QString& value);
     // Starts the program on the console with the arguments.
     void start(const QStringList& arguments = {});
     // The program's log.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -43,37 +44,55 @@ protected:
     }
 
     // Writes the clip into the folder in three chunks with pauses between
-    // them, holding the file open throughout; says when it is about to close.
-    void startRecorder(const QString& name, int pauseSeconds)
+    // them, holding the file open throughout; says when the first chunk is
+    // written and when it is about to close. A backdated file looks, to a
+    // program that starts after the first chunk, as if it had been quiet
+    // for a minute.
+    enum class FirstChunk { AsWritten, Backdated };
+    void startRecorder(const QString& name, int pauseSeconds, FirstChunk firstChunk = FirstChunk::AsWritten)
     {
         clip = program.native(QStringLiteral("clip.mpg"));
         makeMpeg2Clip(clip, ClipContent::VideoAndAudio, kClipSeconds);
         recorder.start(QStringLiteral("sh"),
                        {QStringLiteral("-c"),
                         QStringLiteral("exec 3>\"$1\"; part=$(( $(stat -c %s \"$2\") / 3 + 1 ));"
-                                       "dd if=\"$2\" bs=$part count=1 >&3 2>/dev/null; sleep $4;"
+                                       "dd if=\"$2\" bs=$part count=1 >&3 2>/dev/null;"
+                                       "[ \"$5\" = backdated ] && touch -d \"@$(( $(date +%s) - 60 ))\" \"$1\";"
+                                       "touch \"$6\"; sleep $4;"
                                        "dd if=\"$2\" bs=$part skip=1 count=1 >&3 2>/dev/null; sleep $4;"
                                        "dd if=\"$2\" bs=$part skip=2 >&3 2>/dev/null; sleep 1;"
                                        "touch \"$3\"; exec 3>&-"),
-                        QStringLiteral("recorder"), rec(name), clip, closing(), QString::number(pauseSeconds)});
+                        QStringLiteral("recorder"), rec(name), clip, closing(), QString::number(pauseSeconds),
+                        firstChunk == FirstChunk::Backdated ? QStringLiteral("backdated") : QStringLiteral("-"),
+                        firstChunkWritten()});
         ASSERT_TRUE(recorder.waitForStarted());
     }
     QString closing() const { return program.native(QStringLiteral("closing")); }
+    QString firstChunkWritten() const { return program.native(QStringLiteral("first-chunk")); }
 
-    // Nothing is converted before the recorder closes its file; then the
-    // whole recording is.
-    void expectWholeRecordingConvertedAfterTheClose(const QString& name, const QString& output)
+    // The source is never deleted while the recorder holds it; once it is
+    // closed, the whole recording is converted (and deleted, with delete
+    // on). Without an early conversion, nothing is converted before the close.
+    enum class Early { NotConverted, MayBeConverted };
+    void expectWholeRecordingAfterTheClose(const QString& name, const QString& output, bool deleteOn,
+                                           Early early = Early::NotConverted)
     {
-        bool early = false;
+        bool convertedEarly = false;
+        bool deletedEarly = false;
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(firstChunkWritten()); }));
         ASSERT_TRUE(program.waitFor([&] {
-            early = early || (QFile::exists(rec(output)) && !QFile::exists(closing()));
-            return hasBytes(rec(output));
-        }, 120000)) << program.output().toStdString() << program.errors().toStdString();
-        EXPECT_FALSE(early) << "converted while the recorder was still writing";
+            const bool closed = QFile::exists(closing());
+            convertedEarly = convertedEarly || (QFile::exists(rec(output)) && !closed);
+            deletedEarly = deletedEarly || (!QFile::exists(rec(name)) && !closed);
+            return closed && hasBytes(rec(output)) && QFile::exists(rec(name)) != deleteOn
+                && probeMedia(rec(output)).streams.size() == 2
+                && std::abs(probeMedia(rec(output)).streams[0].seconds - kClipSeconds) < 0.5;
+        }, 120000)) << program.output().toStdString() << program.errors().toStdString() << program.log().toStdString();
+        EXPECT_FALSE(deletedEarly) << "deleted while the recorder was still writing";
+        if (early == Early::NotConverted) {
+            EXPECT_FALSE(convertedEarly) << "converted while the recorder was still writing";
+        }
         EXPECT_TRUE(program.output().contains(QStringLiteral("Wait until reconding finish of C:\\Rec\\") + name));
-        const ProbedFile probed = probeMedia(rec(output));
-        ASSERT_FALSE(probed.streams.empty());
-        EXPECT_NEAR(probed.streams[0].seconds, kClipSeconds, 0.5) << "the whole recording";
     }
 
     std::optional<TestAccount> account;
@@ -82,13 +101,32 @@ protected:
     QString clip;
 };
 
+// Pauses of three quiet periods with the file open: the watch saw the
+// writes, so the file is written until its recorder closes it.
 TEST_F(RecorderAccountsTest, WithoutLeasesTheFolderWatchWaitsForTheRecorder)
 {
+    program.writeSettings({{11, QStringLiteral("1")}});
+    program.setQuietSeconds(3);
     program.runAs(*account);
     program.start();
-    startRecorder(QStringLiteral("live.mpg"), 8);
-    expectWholeRecordingConvertedAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"));
+    startRecorder(QStringLiteral("live.mpg"), 9);
+    expectWholeRecordingAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"), true);
     EXPECT_TRUE(program.log().contains(QStringLiteral("folder watch"))) << program.log().toStdString();
+}
+
+// A file that was open before the program started and looks quiet may be
+// converted, but it is not deleted before its recorder is seen to close it;
+// what it records after that is converted again.
+TEST_F(RecorderAccountsTest, AProgramStartedWhileARecordingIsOpenDeletesNothingUntilItCloses)
+{
+    program.writeSettings({{11, QStringLiteral("1")}});
+    program.setQuietSeconds(3);
+    program.runAs(*account);
+    startRecorder(QStringLiteral("live.mpg"), 9, FirstChunk::Backdated);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(firstChunkWritten()); }));
+    program.start();
+    expectWholeRecordingAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"), true,
+                                      Early::MayBeConverted);
 }
 
 TEST_F(RecorderAccountsTest, WithCapLeaseTheLeaseWaitsForTheRecorder)
@@ -103,7 +141,7 @@ TEST_F(RecorderAccountsTest, WithCapLeaseTheLeaseWaitsForTheRecorder)
     program.runAs(*account, capable);
     program.start();
     startRecorder(QStringLiteral("live.mpg"), 8);
-    expectWholeRecordingConvertedAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"));
+    expectWholeRecordingAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"), false);
     EXPECT_TRUE(program.log().contains(QStringLiteral("CAP_LEASE"))) << program.log().toStdString();
 }
 

@@ -59,7 +59,7 @@ TEST_F(RecordingSafetyTest, NamesAlikeButForCaseAreNeverDeletedOrConvertedTogeth
     EXPECT_EQ(program.log().count(QStringLiteral("is the output of another movie file")), 1) << program.log().toStdString();
 }
 
-TEST_F(RecordingSafetyTest, ASourceReplacedDuringItsConversionIsKept)
+TEST_F(RecordingSafetyTest, ASourceReplacedDuringItsConversionIsNeverDeletedUnconverted)
 {
     makeClip(QStringLiteral("news.mpg"), 60);
     const QString replacement = program.native(QStringLiteral("replacement.mpg"));
@@ -79,8 +79,15 @@ TEST_F(RecordingSafetyTest, ASourceReplacedDuringItsConversionIsKept)
     const qint64 replacedSize = QFile(rec(QStringLiteral("news.mpg"))).size();
     ASSERT_TRUE(program.waitFor([&] { return program.log().contains(QStringLiteral("source C:\\Rec\\news.mpg")); }))
         << report() << program.log().toStdString();
-    EXPECT_TRUE(program.log().contains(QStringLiteral("Kept the source C:\\Rec\\news.mpg"))) << program.log().toStdString();
-    EXPECT_EQ(QFile(rec(QStringLiteral("news.mpg"))).size(), replacedSize);
+    // The file in its place is kept, or it was converted itself before it went.
+    if (QFile::exists(rec(QStringLiteral("news.mpg")))) {
+        EXPECT_TRUE(program.log().contains(QStringLiteral("Kept the source C:\\Rec\\news.mpg"))) << program.log().toStdString();
+        EXPECT_EQ(QFile(rec(QStringLiteral("news.mpg"))).size(), replacedSize);
+    } else {
+        const ProbedFile output = probeMedia(rec(QStringLiteral("news.wmv")));
+        ASSERT_FALSE(output.streams.empty());
+        EXPECT_NEAR(output.streams[0].seconds, 2, 0.5) << "the output is of the file that was deleted";
+    }
 }
 
 TEST_F(RecordingSafetyTest, OneInstancePerProgramFolderHoweverItIsStarted)

@@ -9,7 +9,7 @@ namespace tapemill {
 
 MainController::MainController(ProgramContext& context)
     : m_context(context),
-      m_transfer(context.platform, context.view, context.state.bStopped),
+      m_transfer(context.platform, context.view, context.state.madeFiles, context.state.bStopped),
       m_job(context, m_transfer),
       m_cycle(context, m_job),
       m_loader(context),

@@ -38,6 +38,9 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
     MainWindowView& view = m_context.view;
     bool finished = false;
     m_settings = m_state.settings;
+    // This conversion decides anew whether the source is deleted.
+    m_state.pendingDeletions.removeIf(
+        [&](const Conversion& pending) { return pending.nativeSource == conversion.nativeSource; });
     try {
         std::unique_ptr<Encoder> encoder = platform.encoders.CreateObject(kEncoderProgId);
         const QString converting = GetRcText(MessageId::Converting, {conversion.source});
@@ -46,7 +49,7 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
         view.repaint();
 
         PatchSessionFile(platform.files, m_settings.sSessionFile, conversion.source, conversion.output);
-        requireFreeOutputName(conversion);
+        freeOutputName(conversion);
         encoder->Load(m_settings.sSessionFile);
         requireSessionNames(*encoder, conversion);
         encoder->Start();
@@ -66,11 +69,20 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
     return ConversionEnd::Done;
 }
 
-// The polling cycle saw no output; anything under its name now came from
-// elsewhere and is left alone.
-void ConversionJob::requireFreeOutputName(const Conversion& conversion) const
+// The polling cycle saw no output, or the program's own output of the source
+// before it changed, which goes now; anything else under the output's name
+// came from elsewhere and is left alone.
+void ConversionJob::freeOutputName(const Conversion& conversion) const
 {
-    if (m_context.platform.files.somethingAt(conversion.nativeOutput))
+    Files& files = m_context.platform.files;
+    if (conversion.replacesOutput) {
+        const auto earlier = m_state.madeFiles.ours(files, conversion.nativeOutput);
+        QString problem;
+        if (earlier && files.removeIfSame(conversion.nativeOutput, *earlier, &problem) == RemoveOutcome::Removed)
+            m_context.platform.log.write(QStringLiteral("Converting %1 again: it changed after its conversion.")
+                                             .arg(conversion.source));
+    }
+    if (files.somethingAt(conversion.nativeOutput))
         throw Error(QStringLiteral("%1 is in the way of the output").arg(conversion.nativeOutput));
 }
 
@@ -108,6 +120,8 @@ void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>
             if (!output)
                 throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.nativeOutput));
             finished = true;
+            m_state.madeFiles.record(conversion.nativeOutput, *output);
+            rememberConverted(conversion);
             m_context.view.ShowProgress(GetRcText(MessageId::Progress, {QStringLiteral("100")}));
             logConversion(conversion, progress, output->size);
             transferAndDeleteSource(conversion, encoder);
@@ -178,6 +192,22 @@ void ConversionJob::deleteSource(const Conversion& conversion)
     noteRemoval(conversion, outcome, problem);
 }
 
+// A source that later only grows (its recorder went on after a pause) is
+// converted again; see PollingCycle::collectChanged.
+void ConversionJob::rememberConverted(const Conversion& conversion)
+{
+    const qint64 headBytes = std::min(conversion.identity.size, ConvertedSource::kHeadBytes);
+    m_state.converted.insert(conversion.nativeSource,
+                             {conversion, headDigestOf(conversion.nativeSource, headBytes), std::nullopt});
+}
+
+void ConversionJob::markDeleted(const Conversion& conversion)
+{
+    const auto converted = m_state.converted.find(conversion.nativeSource);
+    if (converted != m_state.converted.end())
+        converted->deletedAt = m_context.platform.clock.now();
+}
+
 // Deletes the sources that waited for their writers, once none can hold
 // them; a source that changed meanwhile is kept.
 void ConversionJob::deletePendingSources()
@@ -200,9 +230,11 @@ void ConversionJob::noteRemoval(const Conversion& conversion, RemoveOutcome outc
     Log& log = m_context.platform.log;
     switch (outcome) {
     case RemoveOutcome::Removed:
+        markDeleted(conversion);
         log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
         return;
     case RemoveOutcome::Gone:
+        markDeleted(conversion);
         log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
         return;
     case RemoveOutcome::Held:
@@ -269,6 +301,9 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
     Platform& platform = m_context.platform;
     QString problem;
     if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, &problem)) {
+        // A source that changes afterwards (more data came) is tried again.
+        m_state.madeFiles.recordFileAt(platform.files, conversion.nativeOutput);
+        rememberConverted(conversion);
         platform.log.write(QStringLiteral("Conversion of %1 failed: %2. The empty %3 marks it; delete that file "
                                           "to try again.")
                                .arg(conversion.source, reason, conversion.output));

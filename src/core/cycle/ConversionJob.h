@@ -31,7 +31,7 @@ public:
     bool HasEnoughFreeSpace() const;
 
 private:
-    void requireFreeOutputName(const Conversion& conversion) const;
+    void freeOutputName(const Conversion& conversion) const;
     void requireSessionNames(const Encoder& encoder, const Conversion& conversion) const;
     void waitUntilRunning(Encoder& encoder);
     void watch(const Conversion& conversion, std::unique_ptr<Encoder>& encoder, bool& finished);
@@ -41,6 +41,8 @@ private:
     void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes);
     void transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder);
     void deleteSource(const Conversion& conversion);
+    void rememberConverted(const Conversion& conversion);
+    void markDeleted(const Conversion& conversion);
     void noteRemoval(const Conversion& conversion, RemoveOutcome outcome, const QString& problem);
     ConversionEnd fail(const Conversion& conversion, const QString& reason);
     void showTargetFolderStatus();

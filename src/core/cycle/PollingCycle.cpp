@@ -142,12 +142,68 @@ bool PollingCycle::collectUnconverted(const TargetListing& listing, const QStrin
                                              listing.nativeFolder() + u'/' + listedNames[i],
                                              listing.nativeFolder() + u'/' + pairing.output, {}});
     }
+    collectChanged(listing, conversionList);
     return true;
+}
+
+// A source that grew after this run converted it (a recorder went on after
+// a pause) is converted again, replacing the output the program made, as
+// long as that output is still the one it made. Another file that took the
+// source's name is left alone: the output is of an earlier recording.
+void PollingCycle::collectChanged(const TargetListing& listing, QList<Conversion>& conversionList)
+{
+    const Files& files = m_context.platform.files;
+    for (auto it = m_state.converted.begin(); it != m_state.converted.end();) {
+        const Conversion& converted = it->conversion;
+        const bool elsewhere = QFileInfo(converted.nativeSource).path() != listing.nativeFolder();
+        const auto now = elsewhere ? std::nullopt : files.identify(converted.nativeSource);
+        if (elsewhere || (now && *now == converted.identity)) {
+            ++it;
+            continue;
+        }
+        if (!now) { // gone: nothing more to convert
+            const bool deletedLately = it->deletedAt
+                && it->deletedAt->secsTo(m_context.platform.clock.now()) < WriterDetection::kLongQuietSeconds;
+            it = deletedLately ? std::next(it) : m_state.converted.erase(it);
+            continue;
+        }
+        if (it->deletedAt || !grewFrom(*it, *now)) {
+            m_state.passedOver.note(m_context.platform.log, converted.source,
+                                    QStringLiteral("%1 is the output of an earlier file of that name; delete that "
+                                                   "file to convert this one")
+                                        .arg(converted.output));
+            it = m_state.converted.erase(it);
+            continue;
+        }
+        if (!m_state.madeFiles.ours(files, converted.nativeOutput)) {
+            m_state.passedOver.note(m_context.platform.log, converted.source,
+                                    QStringLiteral("it grew after its conversion, but %1 is no longer the output this "
+                                                   "program made; delete that file to convert it again")
+                                        .arg(converted.output));
+            it = m_state.converted.erase(it);
+            continue;
+        }
+        Conversion again = converted;
+        again.replacesOutput = true;
+        conversionList.append(again);
+        ++it;
+    }
+}
+
+// The same file as converted, with only more bytes after the ones it had.
+bool PollingCycle::grewFrom(const ConvertedSource& converted, const FileIdentity& now)
+{
+    const FileIdentity& before = converted.conversion.identity;
+    if (now.device != before.device || now.inode != before.inode || now.size < before.size)
+        return false;
+    const qint64 headBytes = std::min(before.size, ConvertedSource::kHeadBytes);
+    return headDigestOf(converted.conversion.nativeSource, headBytes) == converted.headDigest;
 }
 
 bool PollingCycle::convertAll(const TargetListing& listing, const QList<Conversion>& conversionList)
 {
     m_context.platform.writers.refresh(listing.nativeFolder());
+    bool recordingInProgress = false;
     for (Conversion conversion : conversionList) {
         m_context.view.HookWindow();
         if (m_state.bStopped) {
@@ -159,7 +215,7 @@ bool PollingCycle::convertAll(const TargetListing& listing, const QList<Conversi
         const auto identity = m_context.platform.files.identify(conversion.nativeSource);
         if (identity && IsFileFree(m_context.platform.files, conversion.source)) {
             conversion.identity = *identity;
-            if (!isReadyToConvert(conversion))
+            if (!isReadyToConvert(conversion, recordingInProgress))
                 continue;
             if (m_job.ConvertFile(conversion) == ConversionEnd::Unconvertible)
                 m_state.unconvertible.insert(conversion.source);
@@ -168,24 +224,32 @@ bool PollingCycle::convertAll(const TargetListing& listing, const QList<Conversi
             m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
         }
     }
+    if (recordingInProgress) {
+        // Neither a run-once run nor a countdown ends while a recording is
+        // written; the recording is converted by a later tick.
+        m_context.view.HookWindow();
+        m_state.bInCycle = false;
+        return false;
+    }
     return true;
 }
 
 // A recording that is still empty or still being written is left for a later
-// tick (a later run, in run-once mode), and the log says so once.
-bool PollingCycle::isReadyToConvert(const Conversion& conversion)
+// tick, and the log says so once.
+bool PollingCycle::isReadyToConvert(const Conversion& conversion, bool& recordingInProgress)
 {
     Platform& platform = m_context.platform;
-    if (conversion.identity.size == 0) {
-        m_state.passedOver.note(platform.log, conversion.source,
-                                QStringLiteral("it is empty: nothing is recorded in it yet"));
-        return false;
-    }
     const QFileInfo where(conversion.nativeSource);
     if (platform.writers.probe(where.path(), where.fileName()).check == WriterCheck::Writer) {
         m_state.passedOver.note(platform.log, conversion.source,
                                 QStringLiteral("it is being written; it is converted once its recorder is done"));
         showRecordingInProgress(conversion.source);
+        recordingInProgress = true;
+        return false;
+    }
+    if (conversion.identity.size == 0) {
+        m_state.passedOver.note(platform.log, conversion.source,
+                                QStringLiteral("it is empty: nothing is recorded in it yet"));
         return false;
     }
     return true;

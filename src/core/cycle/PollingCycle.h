@@ -30,8 +30,10 @@ private:
     bool scan(const TargetListing& listing, QStringList& listedNames);
     bool collectUnconverted(const TargetListing& listing, const QStringList& listedNames,
                             QList<Conversion>& conversionList);
+    void collectChanged(const TargetListing& listing, QList<Conversion>& conversionList);
+    static bool grewFrom(const ConvertedSource& converted, const FileIdentity& now);
     bool convertAll(const TargetListing& listing, const QList<Conversion>& conversionList);
-    bool isReadyToConvert(const Conversion& conversion);
+    bool isReadyToConvert(const Conversion& conversion, bool& recordingInProgress);
     void showRecordingInProgress(const QString& sRecordingFile);
     void endRunOnce();
     bool countDownToStandby(const TargetListing& listing);

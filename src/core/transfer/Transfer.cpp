@@ -28,8 +28,8 @@ void writeChunk(QFile& file, const QByteArray& buffer)
 
 } // namespace
 
-Transfer::Transfer(Platform& platform, StatusSink& status, const bool& bStopped)
-    : m_platform(platform), m_status(status), m_stopped(bStopped)
+Transfer::Transfer(Platform& platform, StatusSink& status, MadeFiles& madeFiles, const bool& bStopped)
+    : m_platform(platform), m_status(status), m_madeFiles(madeFiles), m_stopped(bStopped)
 {
 }
 
@@ -50,7 +50,7 @@ QString Transfer::whyNotTo(const QString& folder, DriveType type, const QString&
             .arg(qint64(freeMegabytes(*space)))
             .arg(*size);
     const QString destination = winpath::join(folder, winpath::fileName(file));
-    if (m_platform.files.entryExists(destination))
+    if (m_platform.files.entryExists(destination) && !earlierCopy(destination))
         return QStringLiteral("%1 exists already").arg(destination);
     return {};
 }
@@ -93,7 +93,9 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
 
     std::unique_ptr<QFile> in = files.openForReading(source);
     // Written under a part file's name: a stop or a failure leaves nothing
-    // under the destination name, and nothing there is ever replaced.
+    // under the destination name, and nothing there but an earlier copy of
+    // the program's own is ever replaced.
+    const std::optional<FileIdentity> earlier = earlierCopy(destination);
     PartFile part(*nativeDestination);
     QFile out;
     if (!out.open(part.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
@@ -114,8 +116,18 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
         return false; // stopped half-way
     if (!out.flush())
         throw Error(QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
-    part.commit();
+    if (earlier)
+        part.commitReplacing(*earlier);
+    else
+        part.commit();
+    m_madeFiles.recordFileAt(files, *nativeDestination);
     return true;
+}
+
+std::optional<FileIdentity> Transfer::earlierCopy(const QString& destination) const
+{
+    const auto nativeDestination = m_platform.files.nativePath(destination);
+    return nativeDestination ? m_madeFiles.ours(m_platform.files, *nativeDestination) : std::nullopt;
 }
 
 bool Transfer::TransferToCard(const Conversion& conversion, QChar cardDrive)

@@ -240,7 +240,7 @@ WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QSt
     if (m_inotify >= 0 && found != m_records.end()) {
         // Nothing has touched the file since it was last looked at.
         if (found->method == Method::Lease && found->leaseVerdictKept)
-            return {WriterCheck::NoWriter, {}};
+            return {settling(name) ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
         if (found->method == Method::Watch)
             return {quietVerdict(*found), {}};
     }
@@ -260,11 +260,19 @@ WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const
         return {WriterCheck::NotARecording, QStringLiteral("not a regular file")};
     Record& record = m_records[name];
     if (record.device != st.st_dev || record.inode != st.st_ino) {
-        const QDateTime createdAt = record.lastChange; // set by a creation event, if any
-        record = Record{};
-        record.device = st.st_dev;
-        record.inode = st.st_ino;
-        record.lastChange = createdAt.isValid() ? createdAt : firstChangeOf(modifiedNsOf(st));
+        // A record that the watch's events made before this first look
+        // keeps what they saw: a write without a close since is a writer.
+        Record fresh;
+        if (record.inode == 0) {
+            fresh.lastChange = record.lastChange;
+            fresh.changeSeen = record.changeSeen;
+            fresh.closedAfterChange = record.closedAfterChange;
+        }
+        if (!fresh.lastChange.isValid())
+            fresh.lastChange = firstChangeOf(modifiedNsOf(st));
+        fresh.device = st.st_dev;
+        fresh.inode = st.st_ino;
+        record = fresh;
     }
 
     if (record.method == Method::Unknown || record.method == Method::Lease) {
@@ -335,11 +343,13 @@ WriterCheck LinuxWriterDetection::quietVerdict(const Record& record) const
                                                                                   : WriterCheck::NoWriter;
 }
 
-// Its writer closed the file within the settle time.
+// The file changed within the settle time: its writer closed it only just
+// now, or, at first sight, its modification time is that recent (a recorder
+// that appends chunk by chunk may be between two of them).
 bool LinuxWriterDetection::settling(const QString& name) const
 {
     const auto found = m_records.constFind(name);
-    return found != m_records.constEnd() && found->changeSeen && found->closedAfterChange
+    return found != m_records.constEnd() && found->lastChange.isValid()
         && found->lastChange.msecsTo(m_clock.now()) < qint64(kSettleSeconds) * 1000;
 }
 

@@ -196,7 +196,7 @@ TEST_F(ConversionJobTest, NewRecordingCancelsAndTheFileIsConvertedLater)
     tick();
     EXPECT_FALSE(exists(kOutput)) << "nothing is converted while the recording runs";
     fake.writers.setBeingWritten(live, false);
-    tick();
+    ticks(2); // past the settle time after the recorder closed it
     EXPECT_EQ(output(), "converted");
 }
 
@@ -222,7 +222,7 @@ TEST_F(ConversionJobTest, FreeSpaceIsRoundedHalfToEven)
 {
     writeSettings();
     SettingsLoader(context).LoadSettings();
-    Transfer transfer(platform, view, state.bStopped);
+    Transfer transfer(platform, view, state.madeFiles, state.bStopped);
     ConversionJob job(context, transfer);
     const struct {
         double megabytes;

@@ -2,6 +2,8 @@
 
 #include "Catalogue.h"
 
+#include <QFile>
+
 namespace tapemill::test {
 namespace {
 
@@ -167,7 +169,7 @@ TEST_F(PollingCycleTest, SecondConversionRestartsTheCountdown)
     ticks(19);
     EXPECT_EQ(view.lastStatus(), QStringLiteral("80 seconds to stand-by power."));
     recording(QStringLiteral("second.mpg"));
-    tick();
+    ticks(4); // a new file settles for a few seconds first
     EXPECT_EQ(view.lastStatus(), QStringLiteral("118 seconds to stand-by power."));
 }
 
@@ -181,6 +183,105 @@ TEST_F(PollingCycleTest, RecordingPausesTheCountdown)
     ticks(5);
     EXPECT_EQ(state.nStandbyTicks, 6);
 }
+
+TEST_F(PollingCycleTest, RunNowWaitsForARecordingBeingWritten)
+{
+    writeSettings({{key::kRunMode, QStringLiteral("1")}});
+    dialogs.startTime = {StartTimeChoice::Kind::RunNow, 99, 99, 0};
+    const QString live = recording(QStringLiteral("live.mpg"));
+    fake.writers.setBeingWritten(live, true);
+    startUp();
+    ticks(5);
+    EXPECT_EQ(conversions(), 0);
+    EXPECT_FALSE(controller.exitCode()) << "the run does not end while the recording is written";
+    EXPECT_TRUE(fake.messageBoxes.shown().isEmpty());
+    EXPECT_EQ(view.lastStatus(), QStringLiteral("Wait until reconding finish of D:\\Rec\\live.mpg."));
+    EXPECT_TRUE(view.hooked) << "suspend is refused while waiting";
+
+    fake.writers.setBeingWritten(live, false);
+    tick();
+    EXPECT_EQ(conversions(), 1);
+    EXPECT_EQ(controller.exitCode(), 0);
+}
+
+TEST_F(PollingCycleTest, ARecordingStartedInTheRunOnceCountdownHoldsTheStandby)
+{
+    writeSettings({{key::kRunMode, QStringLiteral("1")}, {key::kStandby, QStringLiteral("1")}});
+    dialogs.startTime = {StartTimeChoice::Kind::RunNow, 99, 99, 0};
+    recording(QStringLiteral("first.mpg"));
+    startUp();
+    ticks(10);
+    const QString live = recording(QStringLiteral("live.mpg"));
+    fake.writers.setBeingWritten(live, true);
+    ticks(100);
+    EXPECT_EQ(fake.power.suspendRequests, 0);
+    EXPECT_FALSE(controller.exitCode());
+
+    fake.writers.setBeingWritten(live, false);
+    ticks(70);
+    EXPECT_EQ(conversions(), 2);
+    EXPECT_EQ(fake.power.suspendRequests, 1);
+    EXPECT_EQ(controller.exitCode(), 0);
+}
+
+TEST_F(PollingCycleTest, ASourceThatChangesAfterItsConversionIsConvertedAgain)
+{
+    const QString news = recording(QStringLiteral("news.mpg"));
+    startRunningAlways();
+    ASSERT_EQ(conversions(), 1);
+    fake.encoders.script.onFinished = [this](const QString& output) { fake.writeFile(output, "converted in full"); };
+    fake.writeFile(news, "recorded movie, and the rest of it after a pause");
+    ticks(5); // past the settle time after its writer closed it
+    EXPECT_EQ(conversions(), 2);
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted in full");
+    ticks(5);
+    EXPECT_EQ(conversions(), 2) << "once per change" << fake.log.lines.join(u'\n').toStdString();
+}
+
+// An output the program did not make, or made of another file, is never
+// replaced: the change is named in the log once instead.
+struct ForeignOutputCase {
+    const char* what;
+    bool outputEdited;
+    bool sourceRecreated;
+    bool deleteSource;
+    const char* newSource;
+    const char* logged;
+};
+
+class ForeignOutputTest : public PollingCycleTest, public ::testing::WithParamInterface<ForeignOutputCase> {};
+
+TEST_P(ForeignOutputTest, IsNeverReplaced)
+{
+    const ForeignOutputCase& c = GetParam();
+    const QString news = recording(QStringLiteral("news.mpg"));
+    const QString output = QStringLiteral("D:\\Rec\\news.wmv");
+    startRunningAlways({{key::kDeleteSource, c.deleteSource ? QStringLiteral("1") : QStringLiteral("0")}});
+    ASSERT_EQ(conversions(), 1);
+    ASSERT_NE(exists(news), c.deleteSource);
+    if (c.outputEdited)
+        fake.writeFile(output, "edited by hand");
+    if (c.sourceRecreated)
+        QFile::remove(fake.native(news));
+    fake.writeFile(news, c.newSource);
+    ticks(5);
+    EXPECT_EQ(conversions(), 1);
+    EXPECT_NE(fake.readFile(output), "");
+    EXPECT_EQ(fake.log.linesWith(QLatin1String(c.logged)).size(), 1) << fake.log.lines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignOutputTest,
+    ::testing::Values(
+        ForeignOutputCase{"OutputEditedBySomeone", true, false, false, "recorded movie, and more",
+                          "is no longer the output this program made"},
+        ForeignOutputCase{"AnotherFileUnderTheSourcesName", false, true, false, "another recording altogether",
+                          "is the output of an earlier file of that name"},
+        ForeignOutputCase{"SourceRewrittenInPlace", false, false, false, "recorded MOVIE, rewritten",
+                          "is the output of an earlier file of that name"},
+        ForeignOutputCase{"RecordedAgainAfterTheProgramDeletedIt", false, false, true, "recorded movie, the rest",
+                          "is the output of an earlier file of that name"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PollingCycleTest, RunOnceWithWaitingTimeEndsInStandbyAfterNothingToConvert)
 {
@@ -220,7 +321,7 @@ TEST_F(PollingCycleTest, StopAndStartSwitchTheMenuAndTheCycle)
     EXPECT_EQ(view.menuCaption[MenuEntry::Stop], QStringLiteral("Stop"));
     EXPECT_EQ(view.menuCaption[MenuEntry::Settings], QStringLiteral("Settings(Not available when running.)"));
     EXPECT_EQ(conversions(), 0) << "Start does not run a tick";
-    tick();
+    ticks(4); // the new file settles for a few seconds first
     EXPECT_EQ(conversions(), 1);
 }
 

@@ -36,7 +36,8 @@ protected:
     RecordedStatus status{fake.clock};
     bool stopped = false;
     Platform platform = fake.platform();
-    Transfer transfer{platform, status, stopped};
+    MadeFiles madeFiles;
+    Transfer transfer{platform, status, madeFiles, stopped};
     const QString output = QStringLiteral("D:\\Rec\\news.wmv");
     const Conversion conversion{WinPath(QStringLiteral("D:\\Rec\\news.mpg")), WinPath(output), {}, {}, {}};
 };
@@ -101,10 +102,16 @@ TEST_F(TransferTest, CopiesInChunksWithProgress)
     EXPECT_TRUE(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).contains("news.wmv"));
     EXPECT_EQ(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).size(), 1);
 
-    // A second attempt copies nothing.
+    // The program's own copy gives way to the copy of a new output; a file
+    // that someone else wrote there is left alone.
+    fake.writeFile(output, QByteArray(1000, 'n'));
+    EXPECT_TRUE(transfer.TransferToCard(conversion, u'E'));
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), QByteArray(1000, 'n'));
+    fake.writeFile(QStringLiteral("E:\\news.wmv"), "someone else's");
     status.shown.clear();
-    transfer.TransferToCard(conversion, u'E');
+    EXPECT_FALSE(transfer.TransferToCard(conversion, u'E'));
     EXPECT_EQ(status.shown.size(), 1);
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "someone else's");
 }
 
 TEST_F(TransferTest, ThePreparingStatusIsOnTheScreenBeforeTheWait)

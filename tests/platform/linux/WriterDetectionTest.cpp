@@ -73,6 +73,8 @@ TEST_F(WriterDetectionTest, LeaseSeesWritersButNotReaders)
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer);
     writer.close();
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "settling after the close";
+    clock.advanceMs(1000);
+    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "still settling at the next look";
     clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::NoWriter);
     EXPECT_EQ(check(detection, QStringLiteral("gone.mpg")), WriterCheck::NoWriter);
@@ -105,6 +107,8 @@ TEST_F(WriterDetectionTest, WithoutLeasesAWriteCountsUntilItsWriterClosesTheFile
 
     recorder.close();
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "settling after the close";
+    clock.advanceMs(1000);
+    EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "still settling at the next look";
     clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::NoWriter);
 
@@ -114,6 +118,14 @@ TEST_F(WriterDetectionTest, WithoutLeasesAWriteCountsUntilItsWriterClosesTheFile
     recorder.close();
     clock.advanceMs(2000);
     EXPECT_EQ(check(detection, QStringLiteral("a.mpg")), WriterCheck::Writer) << "between two chunks";
+
+    // A new file that was written before the first look and is still open.
+    QFile fresh(path(QStringLiteral("b.mpg")));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.write("start");
+    fresh.flush();
+    clock.advanceMs(10 * WriterDetection::kDefaultQuietSeconds * 1000);
+    EXPECT_EQ(check(detection, QStringLiteral("b.mpg")), WriterCheck::Writer) << "written before the first look";
 }
 
 // Deletion proves that no writer can hold the file, or keeps it.
