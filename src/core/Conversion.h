@@ -26,6 +26,7 @@ struct Conversion {
 enum class ConversionEnd {
     Done,          // converted, cancelled or stopped: the cycle goes on
     Unconvertible, // failed, and not even the placeholder could be made
+    SetUpFault,    // not tried: the set-up is at fault, not the recording
 };
 
 } // namespace tapemill

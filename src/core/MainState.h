@@ -24,6 +24,15 @@ struct ConvertedSource {
     std::optional<QDateTime> deletedAt;
 };
 
+// A recording the set-up keeps from converting (a session file or a folder
+// that cannot be written, an encoder that cannot start, an I/O error): it is
+// not marked, and is tried again at retryAt. The reason is logged once per
+// change.
+struct HeldConversion {
+    QDateTime retryAt;
+    QString reason;
+};
+
 // The state the main window holds for the whole run and that start-up, the
 // polling cycle, the conversion job and stand-by share.
 struct MainState {
@@ -54,6 +63,11 @@ struct MainState {
     // it converted (by Linux path, as they were chosen) while they are
     // there: a source that changes after its conversion is converted again.
     MadeFiles madeFiles;
+    // The last failed conversion, said instead of "already converted" until
+    // a conversion succeeds, and the recordings held by a fault of the set-up
+    // (by source), said for as long as they are held.
+    QString failureStatus;
+    QHash<QString, HeldConversion> held;
     QHash<QString, ConvertedSource> converted;
 };
 

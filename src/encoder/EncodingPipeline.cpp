@@ -119,7 +119,7 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     if (stop.stop_requested())
         return false;
     if (intactPictures == 0)
-        throw Error(QStringLiteral("no whole picture could be decoded"));
+        throw UnreadableInput(QStringLiteral("no whole picture could be decoded"));
     videoOutput.finish();
     progress.reached(videoOutput.secondsSent(), videoOutput.picturesSent());
     if (audioOutput)

@@ -105,8 +105,8 @@ void FfmpegEncoder::run(std::stop_token stop, const Job& job)
             finishRun(State::Stopped);
             return;
         }
-        finishRun(State::Failed, QStringLiteral("Encoding %1 failed: %2")
-                                     .arg(job.profile.inputSource, QString::fromUtf8(error.what())));
+        finishRun(dynamic_cast<const UnreadableInput*>(&error) ? State::Unreadable : State::Failed,
+                  QStringLiteral("Encoding %1 failed: %2").arg(job.profile.inputSource, QString::fromUtf8(error.what())));
     }
 }
 
@@ -141,6 +141,8 @@ int FfmpegEncoder::ArchiveState(int archive)
     switch (m_state) {
     case State::Failed:
         throw Error(m_failure);
+    case State::Unreadable:
+        throw UnreadableInput(m_failure);
     case State::Running:
         m_runningReported = true;
         return kRunning;

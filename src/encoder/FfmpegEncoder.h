@@ -37,7 +37,8 @@ public:
     EncoderProgress Progress() const override;
 
 private:
-    enum class State { Idle, Running, Finished, Stopped, Failed };
+    // Unreadable: failed because the input is no movie that can be read.
+    enum class State { Idle, Running, Finished, Stopped, Failed, Unreadable };
 
     // A loaded session with its paths on this system.
     struct Job {

@@ -22,4 +22,19 @@ int check(int code, const char* step)
     return code;
 }
 
+int checkInput(int code, const char* step)
+{
+    switch (code) {
+    case AVERROR_INVALIDDATA:
+    case AVERROR_EOF:
+    case AVERROR_STREAM_NOT_FOUND:
+    case AVERROR_DEMUXER_NOT_FOUND:
+    case AVERROR_DECODER_NOT_FOUND:
+    case AVERROR_PATCHWELCOME:
+        throw UnreadableInput(QStringLiteral("%1: %2").arg(QLatin1String(step), errorText(code)));
+    default:
+        return check(code, step);
+    }
+}
+
 } // namespace tapemill::ffmpeg

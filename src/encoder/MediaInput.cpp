@@ -12,6 +12,7 @@ extern "C" {
 namespace tapemill {
 
 using ffmpeg::check;
+using ffmpeg::checkInput;
 
 namespace {
 
@@ -52,9 +53,9 @@ ffmpeg::InputFormatPtr MediaInput::openInput(const QString& nativePath)
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const int opened = avformat_open_input(&context, ("file:" + nativePath).toUtf8().constData(), nullptr, &options);
     av_dict_free(&options);
-    check(opened, "open the input");
+    checkInput(opened, "open the input");
     ffmpeg::InputFormatPtr format(context);
-    check(avformat_find_stream_info(format.get(), nullptr), "read the input's streams");
+    checkInput(avformat_find_stream_info(format.get(), nullptr), "read the input's streams");
     return format;
 }
 
@@ -64,8 +65,8 @@ MediaInput::Decoder MediaInput::openVideoDecoder(int outputWidth, int outputHeig
     const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (index == AVERROR_STREAM_NOT_FOUND
         || (index >= 0 && (m_format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)))
-        throw Error(QStringLiteral("the input has no video"));
-    check(index, "find the input's video");
+        throw UnreadableInput(QStringLiteral("the input has no video"));
+    checkInput(index, "find the input's video");
     const AVCodecParameters& picture = *m_format->streams[index]->codecpar;
     const bool halvedAtLeast = picture.width >= 2 * outputWidth && picture.height >= 2 * outputHeight;
     return openDecoder(MediaKind::Video, index, codec, halvedAtLeast ? AVDISCARD_BIDIR : AVDISCARD_DEFAULT);
@@ -77,7 +78,7 @@ std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
     const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, m_video.streamIndex, &codec, 0);
     if (index == AVERROR_STREAM_NOT_FOUND)
         return std::nullopt;
-    check(index, "find the input's audio");
+    checkInput(index, "find the input's audio");
     return openDecoder(MediaKind::Audio, index, codec, AVDISCARD_DEFAULT);
 }
 
@@ -95,7 +96,7 @@ MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, con
     // cores; frame threads keep a large picture's decoding ahead of it.
     context->thread_type = FF_THREAD_FRAME;
     context->skip_loop_filter = skipLoopFilter;
-    check(avcodec_open2(context.get(), codec, nullptr), "open a decoder");
+    checkInput(avcodec_open2(context.get(), codec, nullptr), "open a decoder");
     return Decoder{kind, streamIndex, std::move(context)};
 }
 
@@ -142,7 +143,7 @@ bool MediaInput::decode(const FrameSink& sink)
             break;
         if (read == AVERROR_EXIT)
             return false; // interrupted by a stop
-        check(read, "read the input");
+        checkInput(read, "read the input");
         const Decoder* decoder = decoderOf(packet->stream_index);
         const bool goOn = !decoder || decodePacket(*decoder, packet.get(), sink);
         av_packet_unref(packet.get());
@@ -159,7 +160,7 @@ bool MediaInput::decodePacket(const Decoder& decoder, const AVPacket* packet, co
     const int sent = avcodec_send_packet(decoder.context.get(), packet);
     if (sent == AVERROR_INVALIDDATA)
         return true;
-    check(sent, "decode the input");
+    checkInput(sent, "decode the input");
     for (;;) {
         ffmpeg::FramePtr frame = ffmpeg::makeFrame();
         const int received = avcodec_receive_frame(decoder.context.get(), frame.get());
@@ -167,7 +168,7 @@ bool MediaInput::decodePacket(const Decoder& decoder, const AVPacket* packet, co
             return true;
         if (received == AVERROR_INVALIDDATA)
             continue;
-        check(received, "decode the input");
+        checkInput(received, "decode the input");
         if (!sink(DecodedFrame{decoder.kind, std::move(frame)}))
             return false;
     }

@@ -12,4 +12,11 @@ public:
     explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
 };
 
+// The recording itself cannot be read as a movie (invalid data, no video, a
+// decode failure): no other set-up would convert it.
+class UnreadableInput : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace tapemill

@@ -76,6 +76,9 @@ public:
     // Reads a regular file; anything else (a FIFO, a device) is refused
     // without waiting for it.
     virtual QByteArray readAll(const QString& path) const = 0;
+    // Why the file's contents cannot be replaced by this process (the file
+    // or its folder may not be written); empty when they can.
+    virtual QString whyNotReplaceable(const QString& path) const = 0;
     // Replaces the file's contents through a temporary file in the same
     // folder, so that the old contents stay whole until the new are complete.
     // A read-only file is refused.

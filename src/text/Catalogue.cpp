@@ -86,6 +86,8 @@ const std::map<int, QString>& englishTable()
         {1010, QStringLiteral("Specify a local folder into which files are transferred.")},
         {1011, QStringLiteral("Specify a local folder which is on a local hard disk drive.")},
         {1012, QStringLiteral("Specify a local folder other than the target folder.")},
+        {1013, QStringLiteral("The session file %1 cannot be rewritten (%2). Choose one in a folder that Tapemill "
+                              "may write, such as its own folder.")},
         {1100, QStringLiteral("Windows Media Encoder is not installed.")},
         {1101, QStringLiteral("The wme file you have specified includes the audio codec 'MPEGLayer-3'.\r\nIt is necessary for Windows Media Encoder to add a registry entry to process that codec.\r\nIs it ok that the program adds the registry entry?")},
         {1102, QStringLiteral("This WME file is not available ,\r\nSince the pc can not process the audio codec 'MPEGLayer-3'.")},
@@ -105,6 +107,8 @@ const std::map<int, QString>& englishTable()
         {1202, QStringLiteral("%1 could not be converted (%2); it is left alone until Tapemill starts again.")},
         {1203, QStringLiteral("%1% · %2 left")},
         {1204, QStringLiteral("%1%")},
+        {1205, QStringLiteral("%1 could not be converted (%2); the empty %3 marks it. Delete that file to try again.")},
+        {1206, QStringLiteral("%1 cannot be converted for now: %2. Tapemill tries again by itself.")},
     };
     return table;
 }
@@ -187,6 +191,8 @@ const std::map<int, QString>& japaneseTable()
         {1010, QStringLiteral("転送先ローカルフォルダを選択してください")},
         {1011, QStringLiteral("転送先ローカルフォルダは固定ハードディスク上のフォルダ以外は指定できません")},
         {1012, QStringLiteral("転送先ローカルフォルダは処理対象フォルダ以外のフォルダを指定してください")},
+        {1013, QStringLiteral("セッション ファイル %1 を書き換えられません (%2)。Tapemill が書き込めるフォルダー "
+                              "(Tapemill のフォルダーなど) のものを指定してください。")},
         {1100, QStringLiteral("Windows Media エンコーダーがインストールされていません")},
         {1101, QStringLiteral("Zaurus SL-C750,860 で再生可能な WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" を Windows Media エンコーダーに\r\n追加する為にレジストリを変更する必要があります。\r\n\r\nこのプログラムがレジストリを変更してもよろしいですか?")},
         {1102, QStringLiteral("お使いのPCの Windows Media エンコーダーが\r\nZaurus SL-C750,860 で再生可能な WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" に対応した設定がされていないので\r\nこのWMEファイルは利用できません。")},
@@ -206,6 +212,8 @@ const std::map<int, QString>& japaneseTable()
         {1202, QStringLiteral("%1 を変換できませんでした (%2)。Tapemill を起動し直すまでそのままにします。")},
         {1203, QStringLiteral("%1% · 残り %2")},
         {1204, QStringLiteral("%1%")},
+        {1205, QStringLiteral("%1 を変換できませんでした (%2)。空の %3 が目印です。やり直すにはそのファイルを削除してください。")},
+        {1206, QStringLiteral("%1 は今は変換できません: %2。直りしだい自動的に再開します。")},
     };
     return table;
 }

@@ -89,6 +89,7 @@ enum class MessageId : int {
     LocalFolderMissing = 1010,
     LocalFolderNotFixed = 1011,
     LocalFolderIsTarget = 1012,
+    SessionNotRewritable = 1013,
 
     // The MPEG Layer-3 codec entry
     EncoderNotInstalled = 1100,
@@ -102,6 +103,8 @@ enum class MessageId : int {
     LeftAlone = 1202,
     ProgressWithTimeLeft = 1203,
     Progress = 1204,
+    ConversionFailed = 1205,
+    SetUpFault = 1206,
     SettingsUnreadable = 1210,
     SettingsIsFolder = 1211,
     SettingsIsUtf16 = 1212,

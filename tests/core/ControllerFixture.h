@@ -3,6 +3,7 @@
 #include "FakeMainWindow.h"
 #include "FakePlatform.h"
 #include "QtPrinters.h"
+#include "WriterDetection.h"
 #include "controller/MainController.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ protected:
     // One tick of Timer1, 2 seconds after the last.
     void tick();
     void ticks(int count);
+    // Ticks until a file written just now has settled: the first tick sees
+    // its change, the next ones wait out the settle time.
+    void ticksUntilSettled() { ticks(1 + WriterDetection::kSettleSeconds / 2 + 1); }
     // A recording finished an hour ago.
     QString recording(const QString& name, const QByteArray& bytes = "recorded movie");
     bool exists(const QString& windowsPath) const { return fake.fileExists(windowsPath); }

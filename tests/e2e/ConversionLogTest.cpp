@@ -57,7 +57,7 @@ TEST_F(ConversionLogTest, ASuccessIsLoggedWithItsFigures)
     EXPECT_TRUE(program.log().contains(QStringLiteral("read leases"))) << "how writers are seen, said at start";
 }
 
-TEST_F(ConversionLogTest, AnEncoderRefusalIsLoggedWithItsReason)
+TEST_F(ConversionLogTest, ASessionTheEncoderRefusesIsLoggedWithItsReasonAndMarksNothing)
 {
     // A session the encoder cannot take: a picture 100000 pixels wide.
     program.editSession(QStringLiteral("PPC2002SMALL.WME"), [](QString& text) {
@@ -67,9 +67,9 @@ TEST_F(ConversionLogTest, AnEncoderRefusalIsLoggedWithItsReason)
     makeMpeg2Clip(rec(QStringLiteral("news.mpg")), ClipContent::VideoAndAudio, 2);
     program.writeSettings();
     program.start();
-    ASSERT_TRUE(waitForLog(QStringLiteral("Conversion of C:\\Rec\\news.mpg failed: "))) << report();
+    ASSERT_TRUE(waitForLog(QStringLiteral("Cannot convert C:\\Rec\\news.mpg for now: "))) << report();
     EXPECT_TRUE(program.log().contains(QStringLiteral("PPC2002SMALL.WME"))) << "the reason names the session: " << report();
-    EXPECT_TRUE(program.log().contains(QStringLiteral("The empty C:\\Rec\\news.wmv marks it"))) << report();
+    EXPECT_FALSE(QFile::exists(rec(QStringLiteral("news.wmv")))) << "the recording is not at fault";
 }
 
 TEST_F(ConversionLogTest, ACardThatIsFullOrReadOnlyKeepsTheSource)

@@ -1,7 +1,9 @@
 #include "MediaSamples.h"
 #include "ProgramFolder.h"
 #include "QtPrinters.h"
+#include "TestAccount.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -178,17 +180,39 @@ TEST_F(EndToEndTest, BrokenSettingsAndSessionFilesGetAClearAnswer)
     EXPECT_EQ(program.process().exitCode(), 2);
     EXPECT_TRUE(program.errors().contains(QStringLiteral("The path of the wme file is incorrect.")));
 
-    // A huge session file that is no session: the recording gets a placeholder.
+    // A huge session file that is no session is a fault of the set-up: the
+    // recording is not marked, and the status says why it waits.
     QByteArray huge(50 * 1024 * 1024, 'a');
     huge[0] = '\xff';
     huge[1] = '\xfe';
     writeFile(sessionFile, huge);
     makeClip(QStringLiteral("news.mpg"));
     program.start();
-    ASSERT_TRUE(program.waitFor([&] { return QFile::exists(rec(QStringLiteral("news.wmv"))); }, 120000))
+    ASSERT_TRUE(program.waitFor(
+        [&] { return program.output().contains(QStringLiteral("C:\\Rec\\news.mpg cannot be converted for now")); },
+        120000))
         << program.errors().toStdString();
-    EXPECT_EQ(QFileInfo(rec(QStringLiteral("news.wmv"))).size(), 0);
+    EXPECT_FALSE(QFile::exists(rec(QStringLiteral("news.wmv"))));
     EXPECT_EQ(program.process().state(), QProcess::Running);
+}
+
+TEST_F(EndToEndTest, ASessionFileThatCannotBeRewrittenIsRefusedAtStart)
+{
+    const auto account = TestAccount::make();
+    if (!account)
+        GTEST_SKIP() << "needs root to run the program as an account that may not write the session's folder";
+    const QString sessions = program.native(QStringLiteral("c/Sessions"));
+    QDir().mkpath(sessions);
+    QFile::copy(program.native(QStringLiteral("c/Tapemill/PPC2002SMALL.WME")), sessions + QStringLiteral("/Small.WME"));
+    program.writeSettings({{3, QStringLiteral("C:\\Sessions\\Small.WME")}});
+    program.runAs(*account);
+    account->own(program.native(QStringLiteral("c/Tapemill")));
+    account->own(rec(QString()));
+    program.start();
+    ASSERT_TRUE(program.waitForExit());
+    EXPECT_EQ(program.process().exitCode(), 2);
+    EXPECT_TRUE(program.errors().contains(QStringLiteral("The session file C:\\Sessions\\Small.WME cannot be rewritten")))
+        << program.errors().toStdString();
 }
 
 TEST_F(EndToEndTest, TerminationSignalEndsLikeExit)

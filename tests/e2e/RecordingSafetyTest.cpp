@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -33,6 +34,11 @@ protected:
         return conversionsStarted() >= conversions
             && program.output().lastIndexOf(QStringLiteral("already converted"))
             > program.output().lastIndexOf(QStringLiteral("Converting"));
+    }
+    // The status says why the recording waits.
+    bool isHeld(const QString& name) const
+    {
+        return program.output().contains(QStringLiteral("C:\\Rec\\") + name + QStringLiteral(" cannot be converted for now"));
     }
     std::string report() const { return (program.output() + program.errors()).toStdString(); }
 
@@ -170,14 +176,16 @@ TEST_F(RecordingSafetyTest, AnOutputThatCannotBeWrittenIsNotEncodedOnEveryTick)
     QDir().mkpath(rec(QStringLiteral("news.wmv")));
     program.writeSettings();
     program.start();
-    ASSERT_TRUE(program.waitFor([&] { return idleAfter(1); })) << report();
+    ASSERT_TRUE(program.waitFor([&] { return isHeld(QStringLiteral("news.mpg")); })) << report();
     program.runFor(6000);
     EXPECT_EQ(conversionsStarted(), 1) << report();
-    EXPECT_EQ(program.log().count(QStringLiteral("left alone")), 1) << program.log().toStdString();
+    EXPECT_EQ(program.log().count(QStringLiteral("Cannot convert C:\\Rec\\news.mpg for now")), 1)
+        << program.log().toStdString();
     EXPECT_TRUE(QFile::exists(rec(QStringLiteral("news.mpg"))));
+    EXPECT_TRUE(QFileInfo(rec(QStringLiteral("news.wmv"))).isDir()) << "nothing of another's is touched";
 }
 
-TEST_F(RecordingSafetyTest, AFolderTheProgramMayNotWriteIsNotEncodedOnEveryTick)
+TEST_F(RecordingSafetyTest, AFolderTheProgramMayNotWriteHoldsTheRecordingUntilItMay)
 {
     const auto account = TestAccount::make();
     if (!account)
@@ -189,10 +197,17 @@ TEST_F(RecordingSafetyTest, AFolderTheProgramMayNotWriteIsNotEncodedOnEveryTick)
     QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("root:root"), rec(QString())});
     markWrittenLongAgo(rec(QStringLiteral("news.mpg"))); // no quiet period to wait for
     program.start();
-    ASSERT_TRUE(program.waitFor([&] { return idleAfter(1); })) << report();
+    ASSERT_TRUE(program.waitFor([&] { return isHeld(QStringLiteral("news.mpg")); })) << report();
     program.runFor(6000);
     EXPECT_EQ(conversionsStarted(), 1) << report();
-    EXPECT_EQ(program.log().count(QStringLiteral("left alone")), 1) << program.log().toStdString();
+    EXPECT_FALSE(QFile::exists(rec(QStringLiteral("news.wmv")))) << "no placeholder marks the recording";
+    EXPECT_EQ(program.log().count(QStringLiteral("Cannot convert C:\\Rec\\news.mpg for now")), 1)
+        << program.log().toStdString();
+
+    account->own(rec(QString()));
+    ASSERT_TRUE(program.waitFor([&] { return QFileInfo(rec(QStringLiteral("news.wmv"))).size() > 0; }, 180000))
+        << "converted once the folder may be written: " << report();
+    EXPECT_TRUE(program.waitFor([&] { return idleAfter(2); })) << report();
 }
 
 } // namespace

@@ -42,7 +42,7 @@ void FakeEncoder::Start()
 {
     m_calls.append(QStringLiteral("Start"));
     if (m_script.failStart)
-        throw Error(QStringLiteral("the input cannot be read"));
+        throw UnreadableInput(QStringLiteral("the input cannot be read"));
     m_started = true;
 }
 
@@ -64,7 +64,9 @@ int FakeEncoder::ArchiveState(int)
     if (!m_started || m_stopped)
         return kStopped;
     if (m_polls == m_script.failAfterPolls)
-        throw Error(QStringLiteral("the encoding failed"));
+        throw UnreadableInput(QStringLiteral("the recording cannot be decoded"));
+    if (m_polls == m_script.ioErrorAfterPolls)
+        throw Error(QStringLiteral("Input/output error"));
     if (m_polls >= m_script.runningPolls) {
         if (m_polls++ == m_script.runningPolls && m_script.onFinished)
             m_script.onFinished(m_localFileName);

@@ -13,11 +13,14 @@ namespace tapemill::test {
 struct EncoderScript {
     bool refuseCreation = false;
     bool failLoad = false;
-    bool failStart = false;
     // ArchiveState answers 1 this many times after Start, then 3 (finished).
     int runningPolls = 3;
-    // ArchiveState throws once it has answered 1 this many times (-1: never).
+    // Start finds the input unreadable (no fault of the set-up).
+    bool failStart = false;
+    // ArchiveState throws once it has answered 1 this many times (-1: never):
+    // the recording cannot be decoded, or an I/O error of the set-up.
     int failAfterPolls = -1;
+    int ioErrorAfterPolls = -1;
     // stop() is acknowledged but the encoder goes on running.
     bool ignoreStop = false;
     // Called with the session's output when the encoding finishes by itself

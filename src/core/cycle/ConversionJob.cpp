@@ -6,7 +6,7 @@
 #include "WinPath.h"
 #include "cycle/ConversionProgress.h"
 #include "cycle/FileProbes.h"
-#include "cycle/OutputNaming.h"
+#include "cycle/FolderStatus.h"
 #include "cycle/RecordingWatch.h"
 #include "session/SessionFile.h"
 
@@ -55,14 +55,21 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
         encoder->Start();
         waitUntilRunning(*encoder);
         watch(conversion, encoder, finished);
+        if (finished) {
+            m_state.failureStatus.clear();
+            m_state.held.remove(conversion.source);
+        }
 
         view.UnhookWindow();
-        showTargetFolderStatus();
+        ShowFolderStatus(m_context, MessageId::AllConverted);
         view.setMenuEnabled(MenuEntry::Settings, true);
     } catch (const std::exception& error) {
-        // A finished output is never replaced by a placeholder.
-        if (!finished)
-            return fail(conversion, reasonOf(error));
+        // A finished output is never replaced by a placeholder, and only a
+        // recording the encoder cannot read gets one.
+        if (!finished) {
+            return dynamic_cast<const UnreadableInput*>(&error) ? fail(conversion, reasonOf(error))
+                                                                : holdForSetUpFault(conversion, reasonOf(error));
+        }
         platform.log.write(QStringLiteral("Kept the source %1: the copies were not finished (%2).")
                                .arg(conversion.source, reasonOf(error)));
     }
@@ -130,7 +137,8 @@ void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>
         m_context.view.ShowProgress(progress.text());
         if (progress.stalled(platform.clock.now())) {
             stopEncoder(encoder);
-            throw Error(QStringLiteral("the encoder made no progress for %1 s").arg(ConversionProgress::kStallSeconds));
+            throw UnreadableInput(
+                QStringLiteral("the encoder made no progress for %1 s").arg(ConversionProgress::kStallSeconds));
         }
         if (m_state.bStopped) {
             stopEncoder(encoder);
@@ -307,6 +315,8 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
         platform.log.write(QStringLiteral("Conversion of %1 failed: %2. The empty %3 marks it; delete that file "
                                           "to try again.")
                                .arg(conversion.source, reason, conversion.output));
+        m_state.failureStatus = GetRcText(MessageId::ConversionFailed, {conversion.source, reason, conversion.output});
+        ShowFolderStatus(m_context, MessageId::AllConverted);
         return ConversionEnd::Done;
     }
     platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
@@ -318,11 +328,22 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
     return ConversionEnd::Unconvertible;
 }
 
-void ConversionJob::showTargetFolderStatus()
+// The set-up is at fault (a session file or folder that cannot be written,
+// an encoder that cannot start, an I/O error), not the recording: nothing
+// marks it, the status says what is wrong, and the recording waits a while
+// before it is tried again.
+ConversionEnd ConversionJob::holdForSetUpFault(const Conversion& conversion, const QString& reason)
 {
-    const QString text = GetRcText(MessageId::AllConverted, {FixDriveRoot(m_settings.sTargetFolder), m_settings.sFileExt});
-    m_context.view.setStatusBoxText(text);
-    m_context.view.ShowStatus(text, icon::kIdle);
+    Platform& platform = m_context.platform;
+    HeldConversion& hold = m_state.held[conversion.source];
+    if (hold.reason != reason) {
+        platform.log.write(QStringLiteral("Cannot convert %1 for now: %2. It is tried again every %3 s.")
+                               .arg(conversion.source, reason, QString::number(kSetUpRetrySeconds)));
+        hold.reason = reason;
+    }
+    hold.retryAt = platform.clock.now().addSecs(kSetUpRetrySeconds);
+    ShowFolderStatus(m_context, MessageId::AllConverted);
+    return ConversionEnd::SetUpFault;
 }
 
 bool ConversionJob::HasEnoughFreeSpace() const

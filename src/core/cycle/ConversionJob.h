@@ -21,6 +21,8 @@ public:
     static constexpr int kStopBoundSeconds = 30;
     // Bound of each wait for events in the job's polling loops.
     static constexpr int kPollMs = 100;
+    // Wait after a fault of the set-up before the recording is tried again.
+    static constexpr int kSetUpRetrySeconds = 30;
 
     ConversionJob(ProgramContext& context, Transfer& transfer);
 
@@ -45,7 +47,7 @@ private:
     void markDeleted(const Conversion& conversion);
     void noteRemoval(const Conversion& conversion, RemoveOutcome outcome, const QString& problem);
     ConversionEnd fail(const Conversion& conversion, const QString& reason);
-    void showTargetFolderStatus();
+    ConversionEnd holdForSetUpFault(const Conversion& conversion, const QString& reason);
 
     ProgramContext& m_context;
     MainState& m_state;

@@ -4,6 +4,7 @@
 #include "ProgramEnd.h"
 #include "WinPath.h"
 #include "cycle/FileProbes.h"
+#include "cycle/FolderStatus.h"
 #include "cycle/OutputNaming.h"
 #include "cycle/RecorderDialog.h"
 #include "cycle/RecordingWatch.h"
@@ -11,6 +12,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tapemill {
 
@@ -43,7 +45,7 @@ void PollingCycle::Timer()
         if (!waitForStart(listing, statusMessage))
             return;
         if (statusMessage)
-            showTargetFolder(*statusMessage);
+            ShowFolderStatus(m_context, *statusMessage);
         QStringList listedNames;
         QList<Conversion> conversionList;
         if (!scan(listing, listedNames) || !collectUnconverted(listing, listedNames, conversionList)
@@ -97,14 +99,6 @@ bool PollingCycle::waitForStart(const TargetListing& listing, std::optional<Mess
     }
     statusMessage = MessageId::AllConverted;
     return true;
-}
-
-void PollingCycle::showTargetFolder(MessageId message)
-{
-    const Settings& settings = m_state.settings;
-    const QString text = GetRcText(message, {FixDriveRoot(settings.sTargetFolder), settings.sFileExt});
-    m_context.view.setStatusBoxText(text);
-    m_context.view.ShowStatus(text, icon::kIdle);
 }
 
 // The whole listing is taken before any file is probed or converted.
@@ -203,7 +197,10 @@ bool PollingCycle::grewFrom(const ConvertedSource& converted, const FileIdentity
 bool PollingCycle::convertAll(const TargetListing& listing, const QList<Conversion>& conversionList)
 {
     m_context.platform.writers.refresh(listing.nativeFolder());
-    bool recordingInProgress = false;
+    forgetHoldsOfGoneSources(conversionList);
+    // Neither a run-once run nor a countdown ends while a recording is
+    // written or held by a fault of the set-up.
+    bool workLeft = false;
     for (Conversion conversion : conversionList) {
         m_context.view.HookWindow();
         if (m_state.bStopped) {
@@ -215,18 +212,21 @@ bool PollingCycle::convertAll(const TargetListing& listing, const QList<Conversi
         const auto identity = m_context.platform.files.identify(conversion.nativeSource);
         if (identity && IsFileFree(m_context.platform.files, conversion.source)) {
             conversion.identity = *identity;
-            if (!isReadyToConvert(conversion, recordingInProgress))
+            if (!isReadyToConvert(conversion, workLeft))
                 continue;
-            if (m_job.ConvertFile(conversion) == ConversionEnd::Unconvertible)
+            const ConversionEnd end = m_job.ConvertFile(conversion);
+            if (end == ConversionEnd::Unconvertible)
                 m_state.unconvertible.insert(conversion.source);
+            if (end == ConversionEnd::SetUpFault) {
+                workLeft = true;
+                continue;
+            }
             m_state.bStandbyArmed = true;
             m_state.nStandbyTicks = 0;
             m_state.dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
         }
     }
-    if (recordingInProgress) {
-        // Neither a run-once run nor a countdown ends while a recording is
-        // written; the recording is converted by a later tick.
+    if (workLeft) {
         m_context.view.HookWindow();
         m_state.bInCycle = false;
         return false;
@@ -234,17 +234,30 @@ bool PollingCycle::convertAll(const TargetListing& listing, const QList<Conversi
     return true;
 }
 
-// A recording that is still empty or still being written is left for a later
-// tick, and the log says so once.
-bool PollingCycle::isReadyToConvert(const Conversion& conversion, bool& recordingInProgress)
+void PollingCycle::forgetHoldsOfGoneSources(const QList<Conversion>& conversionList)
+{
+    m_state.held.removeIf([&](const auto& hold) {
+        return std::none_of(conversionList.cbegin(), conversionList.cend(),
+                            [&](const Conversion& conversion) { return conversion.source == hold.key(); });
+    });
+}
+
+// A recording that is still empty, still being written or held by a fault
+// of the set-up is left for a later tick; the log says so once.
+bool PollingCycle::isReadyToConvert(const Conversion& conversion, bool& workLeft)
 {
     Platform& platform = m_context.platform;
+    if (const auto hold = m_state.held.constFind(conversion.source);
+        hold != m_state.held.cend() && platform.clock.now() < hold->retryAt) {
+        workLeft = true;
+        return false;
+    }
     const QFileInfo where(conversion.nativeSource);
     if (platform.writers.probe(where.path(), where.fileName()).check == WriterCheck::Writer) {
         m_state.passedOver.note(platform.log, conversion.source,
                                 QStringLiteral("it is being written; it is converted once its recorder is done"));
         showRecordingInProgress(conversion.source);
-        recordingInProgress = true;
+        workLeft = true;
         return false;
     }
     if (conversion.identity.size == 0) {

@@ -33,13 +33,13 @@ private:
     void collectChanged(const TargetListing& listing, QList<Conversion>& conversionList);
     static bool grewFrom(const ConvertedSource& converted, const FileIdentity& now);
     bool convertAll(const TargetListing& listing, const QList<Conversion>& conversionList);
-    bool isReadyToConvert(const Conversion& conversion, bool& recordingInProgress);
+    void forgetHoldsOfGoneSources(const QList<Conversion>& conversionList);
+    bool isReadyToConvert(const Conversion& conversion, bool& workLeft);
     void showRecordingInProgress(const QString& sRecordingFile);
     void endRunOnce();
     bool countDownToStandby(const TargetListing& listing);
     void EnterStandby();
 
-    void showTargetFolder(MessageId message);
     void endTick();
     bool isRunOnce() const;
 

@@ -103,6 +103,9 @@ QString ValidateSettings(const Platform& platform, const SettingsValues& values)
         return GetRcString(MessageId::SessionNotFixed);
     if (!platform.files.fileExists(values.sessionFile))
         return GetRcString(MessageId::SessionFileIncorrect);
+    // Every conversion writes its paths into the session file.
+    if (const QString why = platform.files.whyNotReplaceable(values.sessionFile); !why.isEmpty())
+        return GetRcText(MessageId::SessionNotRewritable, {values.sessionFile, why});
 
     // A codec problem does not end the checks: a later failure is the one shown.
     QString pending;

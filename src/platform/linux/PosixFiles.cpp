@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -65,6 +66,20 @@ bool PosixFiles::fileExists(const QString& path) const
         return false;
     const QFileInfo info(*native);
     return info.exists() && !info.isDir();
+}
+
+QString PosixFiles::whyNotReplaceable(const QString& path) const
+{
+    const auto native = m_drives.toNative(path);
+    if (!native)
+        return QStringLiteral("its drive is not mapped");
+    // The new contents are written beside the file and take its place: the
+    // folder must take new files, and the file must not be read-only.
+    for (const QString& needed : {QFileInfo(*native).path(), *native}) {
+        if (::access(QFile::encodeName(needed).constData(), W_OK) != 0)
+            return QStringLiteral("%1: %2").arg(needed, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return {};
 }
 
 bool PosixFiles::entryExists(const QString& path) const

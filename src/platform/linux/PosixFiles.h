@@ -14,6 +14,7 @@ public:
 
     QStringList list(const QString& pattern, ListFilter filter) const override;
     bool fileExists(const QString& path) const override;
+    QString whyNotReplaceable(const QString& path) const override;
     bool entryExists(const QString& path) const override;
     FolderListing listFolder(const QString& folder) const override;
     ProbeResult openShared(const QString& path) const override;

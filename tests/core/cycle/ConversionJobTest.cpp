@@ -86,31 +86,82 @@ TEST_F(ConversionJobTest, FailedTransferKeepsTheOutputAndTheSource)
     EXPECT_TRUE(exists(source));
 }
 
-TEST_F(ConversionJobTest, FailuresLeaveAnEmptyPlaceholder)
+TEST_F(ConversionJobTest, OnlyAnUnreadableRecordingGetsAnEmptyPlaceholder)
 {
     struct Case {
         const char* name;
         void (*script)(EncoderScript&);
     } cases[] = {
-        {"creation refused", [](EncoderScript& s) { s.refuseCreation = true; }},
-        {"session refused", [](EncoderScript& s) { s.failLoad = true; }},
         {"input refused", [](EncoderScript& s) { s.failStart = true; }},
-        {"failure while encoding", [](EncoderScript& s) { s.failAfterPolls = 2; }},
+        {"decoding failed", [](EncoderScript& s) { s.failAfterPolls = 2; }},
     };
     writeSettings();
     startUp();
+    const EncoderScript working = fake.encoders.script;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake.files.remove(kOutput);
-        fake.encoders.script = EncoderScript{};
+        fake.encoders.script = working;
         c.script(fake.encoders.script);
         const int started = conversions();
         tick();
         EXPECT_TRUE(exists(kOutput));
         EXPECT_EQ(output(), "");
         EXPECT_FALSE(state.bInCycle);
+        EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg could not be converted (")))
+            << view.statusBox.toStdString();
+        EXPECT_EQ(view.statuses.last().iconId, icon::kStopped);
         tick();
         EXPECT_LE(conversions(), started + 1) << "a failed file is not offered again";
+        EXPECT_FALSE(view.statusBox.contains(QStringLiteral("already converted")))
+            << "the failure is said until a conversion succeeds";
+    }
+    recording(QStringLiteral("later.mpg"));
+    fake.encoders.script = working;
+    ticksUntilSettled();
+    EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
+}
+
+TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
+{
+    struct Case {
+        const char* name;
+        void (*script)(EncoderScript&);
+    } cases[] = {
+        {"encoder cannot be created", [](EncoderScript& s) { s.refuseCreation = true; }},
+        {"session refused", [](EncoderScript& s) { s.failLoad = true; }},
+        {"I/O error while encoding", [](EncoderScript& s) { s.ioErrorAfterPolls = 2; }},
+    };
+    writeSettings();
+    startUp();
+    const EncoderScript working = fake.encoders.script;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.script(fake.encoders.script);
+        fake.log.lines.clear();
+        const QString second = recording(QStringLiteral("second.mpg"));
+        const int created = encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder"));
+        ticksUntilSettled();
+        EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\second.wmv"))) << "nothing marks the recording";
+        EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\second.mpg cannot be converted for now: ")))
+            << view.statusBox.toStdString();
+        EXPECT_EQ(view.statuses.last().iconId, icon::kStopped);
+        const int tried = encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created;
+
+        ticks(ConversionJob::kSetUpRetrySeconds / 2 - 1);
+        EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created, tried)
+            << "no retry before its time";
+        ticks(2);
+        EXPECT_GT(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created, tried) << "tried again";
+        EXPECT_EQ(fake.log.linesWith(QStringLiteral("Cannot convert D:\\Rec\\second.mpg for now")).size(), 1)
+            << "logged once while the reason stays";
+
+        fake.encoders.script = working;
+        ticks(ConversionJob::kSetUpRetrySeconds / 2 + 1);
+        EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\second.wmv")), "converted") << "resumed by itself";
+        EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
+        fake.files.remove(second);
+        fake.files.remove(QStringLiteral("D:\\Rec\\second.wmv"));
     }
 }
 
@@ -159,18 +210,25 @@ TEST_F(ConversionJobTest, AStopThatTimesOutIsStillNoFailure)
     EXPECT_EQ(output(), "converted");
 }
 
-TEST_F(ConversionJobTest, AFolderUnderTheOutputNameIsNotEncodedOnEveryTick)
+TEST_F(ConversionJobTest, AFolderUnderTheOutputNameHoldsOnlyThatRecording)
 {
     writeSettings();
     QDir().mkpath(fake.native(kOutput));
+    recording(QStringLiteral("other.mpg"));
     startUp();
-    ticks(3);
-    EXPECT_EQ(conversions(), 0) << "the folder is found before any encoding";
-    EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")), 2)
-        << "one check at start-up, one try in this run";
+    ticks(5 * ConversionJob::kSetUpRetrySeconds / 4); // two and a half retry times
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\other.wmv")), "converted") << "the others go on";
+    EXPECT_EQ(conversions(), 1) << "the folder is found before any encoding";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")), 1 + 1 + 3)
+        << "one check at start-up, the other recording, and one try every retry time";
     EXPECT_TRUE(exists(source));
-    EXPECT_EQ(fake.log.linesWith(QStringLiteral("left alone")).size(), 1);
-    EXPECT_TRUE(view.statusBoxHistory.filter(QStringLiteral("left alone")).size() == 1);
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("in the way of the output")).size(), 1);
+    EXPECT_TRUE(view.statusBox.contains(QStringLiteral("in the way of the output"))) << view.statusBox.toStdString();
+
+    QDir().rmdir(fake.native(kOutput));
+    ticks(ConversionJob::kSetUpRetrySeconds / 2);
+    EXPECT_EQ(output(), "converted");
+    EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
 }
 
 TEST_F(ConversionJobTest, NewRecordingCancelsAndTheFileIsConvertedLater)

@@ -5,8 +5,10 @@
 #include "settings/Validation.h"
 
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tapemill;
 
@@ -120,6 +122,27 @@ TEST_F(ValidationTest, UnreadableSessionFileIsIncorrect)
     SettingsSet set;
     set.sessionFile = QStringLiteral("C:\\Tapemill\\short.wme");
     EXPECT_EQ(validate(set), GetRcString(MessageId::SessionFileIncorrect));
+}
+
+TEST_F(ValidationTest, ASessionFileThatCannotBeRewrittenIsRefusedByName)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file; the program's own tests cover it under another account";
+    const QString folder = fake.native(QStringLiteral("C:\\Tapemill"));
+    const QString file = folder + QStringLiteral("/PPC2002.WME");
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {{"read-only file", file}, {"folder that takes no new files", folder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(c.path, QFile::ReadOwner | QFile::ExeOwner);
+        const QString message = validate(SettingsSet());
+        QFile::setPermissions(c.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The session file C:\\Tapemill\\PPC2002.WME cannot be rewritten")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.path)) << message.toStdString();
+    }
 }
 
 TEST_F(ValidationTest, Mp3SessionWithTheCodecEntryPassesWithoutQuestion)
