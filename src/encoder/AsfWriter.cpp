@@ -1,6 +1,7 @@
 #include "AsfWriter.h"
 
 #include "FfmpegError.h"
+#include "FileSystemName.h"
 
 namespace tapemill {
 
@@ -10,7 +11,7 @@ AsfWriter::AsfWriter(const QString& nativePath)
 {
     check(avformat_alloc_output_context2(&m_context, nullptr, "asf", nullptr), "set up the ASF output");
     try {
-        check(avio_open(&m_context->pb, ("file:" + nativePath).toUtf8().constData(), AVIO_FLAG_WRITE),
+        check(avio_open(&m_context->pb, (QByteArray("file:") + toFileSystem(nativePath)).constData(), AVIO_FLAG_WRITE),
               "create the output file");
     } catch (...) {
         avformat_free_context(m_context);

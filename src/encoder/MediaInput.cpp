@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "FfmpegError.h"
+#include "FileSystemName.h"
 
 extern "C" {
 #include <libavutil/cpu.h>
@@ -51,7 +52,7 @@ ffmpeg::InputFormatPtr MediaInput::openInput(const QString& nativePath)
     // inside the file from reaching anything but local files.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&context, ("file:" + nativePath).toUtf8().constData(), nullptr, &options);
+    const int opened = avformat_open_input(&context, (QByteArray("file:") + toFileSystem(nativePath)).constData(), nullptr, &options);
     av_dict_free(&options);
     checkInput(opened, "open the input");
     ffmpeg::InputFormatPtr format(context);

@@ -1,5 +1,7 @@
 #include "FileIdentity.h"
 
+#include "FileSystemName.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +79,7 @@ bool replaceIfSame(const QByteArray& from, const QByteArray& to, const FileIdent
 std::optional<FileIdentity> identityOf(const QString& nativePath)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(nativePath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(toFileSystem(nativePath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return identityOfStat(st);
 }
@@ -86,7 +88,7 @@ QByteArray headDigestOf(const QString& nativePath, qint64 length)
 {
     // Non-blocking and checked for a regular file after the open: whatever
     // took the name meanwhile, the read must not hang.
-    const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(toFileSystem(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
     QByteArray head(length, Qt::Uninitialized);
@@ -109,7 +111,7 @@ QByteArray headDigestOf(const QString& nativePath, qint64 length)
 RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem)
 {
     const QString changed = QStringLiteral("it is not the file that was converted (replaced or changed since)");
-    const QByteArray path = QFile::encodeName(nativePath);
+    const QByteArray path = toFileSystem(nativePath);
     // A file that is plainly another is not even moved aside: watchers of
     // the folder would see it go and come back.
     struct stat before {};
@@ -121,7 +123,7 @@ RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identi
         return RemoveOutcome::Changed;
     }
     const QFileInfo info(nativePath);
-    const QByteArray aside = QFile::encodeName(
+    const QByteArray aside = toFileSystem(
         info.path() + QStringLiteral("/.tapemill-delete-%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
                                                                  QChar(u'0')));
     // The random name is free; a plain rename works on every file system.
@@ -141,7 +143,7 @@ RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identi
     }
     if (!renameWithoutReplacing(aside, path)) {
         tell(problem, QStringLiteral("it changed, and it could not be put back; it is kept as %1")
-                          .arg(QFile::decodeName(aside)));
+                          .arg(fromFileSystem(aside)));
         return RemoveOutcome::Failed;
     }
     tell(problem, changed);
@@ -150,7 +152,7 @@ RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identi
 
 bool createNewEmptyFile(const QString& nativePath, QString* problem)
 {
-    const int fd = ::open(QFile::encodeName(nativePath).constData(),
+    const int fd = ::open(toFileSystem(nativePath).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         tell(problem, errnoText());

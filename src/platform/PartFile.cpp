@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "FileIdentity.h"
+#include "FileSystemName.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ QString errnoText()
 
 void syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(toFileSystem(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         throw Error(QStringLiteral("Cannot flush the folder %1: %2").arg(folder, errnoText()));
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync folders
@@ -41,12 +42,12 @@ void syncFolder(const QString& folder)
 
 PartFile::PartFile(const QString& finalNativePath) : m_finalPath(finalNativePath)
 {
-    QByteArray name = QFile::encodeName(QFileInfo(finalNativePath).path() + u'/' + kPrefix) + "XXXXXX"
-        + QFile::encodeName(kSuffix);
+    QByteArray name = toFileSystem(QFileInfo(finalNativePath).path() + u'/' + kPrefix) + "XXXXXX"
+        + toFileSystem(kSuffix);
     m_fd = ::mkostemps(name.data(), int(kSuffix.size()), O_CLOEXEC);
     if (m_fd < 0)
         throw Error(QStringLiteral("Cannot create a file beside %1: %2").arg(finalNativePath, errnoText()));
-    m_partPath = QFile::decodeName(name);
+    m_partPath = fromFileSystem(name);
     ::fchmod(m_fd, 0644);
     ::flock(m_fd, LOCK_EX | LOCK_NB);
 }
@@ -80,7 +81,7 @@ void PartFile::finish()
 void PartFile::commit()
 {
     flush();
-    if (!renameWithoutReplacing(QFile::encodeName(m_partPath), QFile::encodeName(m_finalPath))) {
+    if (!renameWithoutReplacing(toFileSystem(m_partPath), toFileSystem(m_finalPath))) {
         if (errno == EEXIST)
             throw Error(QStringLiteral("%1 appeared meanwhile and is left as it is").arg(m_finalPath));
         throw Error(QStringLiteral("Cannot give the output the name %1: %2").arg(m_finalPath, errnoText()));
@@ -91,7 +92,7 @@ void PartFile::commit()
 void PartFile::commitReplacing(const FileIdentity& replaced)
 {
     flush();
-    if (!replaceIfSame(QFile::encodeName(m_partPath), QFile::encodeName(m_finalPath), replaced)) {
+    if (!replaceIfSame(toFileSystem(m_partPath), toFileSystem(m_finalPath), replaced)) {
         if (errno == EEXIST)
             throw Error(QStringLiteral("%1 was replaced meanwhile and is left as it is").arg(m_finalPath));
         throw Error(QStringLiteral("Cannot write %1: %2").arg(m_finalPath, errnoText()));
@@ -102,7 +103,7 @@ void PartFile::commitReplacing(const FileIdentity& replaced)
 void PartFile::discard() noexcept
 {
     if (!m_committed && !m_partPath.isEmpty())
-        ::unlink(QFile::encodeName(m_partPath).constData());
+        ::unlink(toFileSystem(m_partPath).constData());
     m_partPath.clear();
 }
 
@@ -113,7 +114,7 @@ void removeAbandonedPartFiles(const QString& nativeFolder)
     for (const QString& name : names) {
         if (!PartFile::isPartFileName(name))
             continue;
-        const QByteArray path = QFile::encodeName(nativeFolder + u'/' + name);
+        const QByteArray path = toFileSystem(nativeFolder + u'/' + name);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;

@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tapemill::test {
 namespace {
@@ -168,6 +172,66 @@ TEST_F(RecordingSafetyTest, SpecialFilesAndLongNamesNeitherHangNorBlock)
     program.start();
     ASSERT_TRUE(program.waitForExit(30000)) << "start-up hangs on the settings file";
     EXPECT_NE(program.process().exitCode(), 0);
+}
+
+TEST_F(RecordingSafetyTest, EveryNameARecorderCanGiveIsConvertedAndLoggedOnItsOwnLine)
+{
+    // Names as bytes: programme titles with characters Windows refuses,
+    // a backslash, a line break that would forge a log line, placeholders
+    // of a formatter, and two names that differ only in bytes that are no
+    // UTF-8.
+    const QByteArray names[] = {
+        "News: Late Edition.mpg",
+        "Who Wants to Be a Millionaire?.mpg",
+        "a*b\"c<d>e|f.mpg",
+        "back\\slash.mpg",
+        "line\n2026-01-01 00:00:00 Deleted the source C:\\Rec\\other.mpg.mpg",
+        "pct%1%2.mpg",
+        "caf\xe9.mpg",
+        "caf\xe8.mpg",
+    };
+    makeClip(QStringLiteral("clip.mpg"));
+    const QByteArray clip = QFile::encodeName(rec(QStringLiteral("clip.mpg")));
+    const QByteArray folder = QFile::encodeName(rec(QString()));
+    const auto output = [&](const QByteArray& name) { return folder + name.chopped(3) + "wmv"; };
+    // Qt cannot remove names that are no UTF-8: the test does.
+    struct RemoveAtEnd {
+        std::function<void()> remove;
+        ~RemoveAtEnd() { remove(); }
+    } removeAtEnd{[&] {
+        for (const QByteArray& name : names) {
+            ::unlink((folder + name).constData());
+            ::unlink(output(name).constData());
+        }
+    }};
+    for (const QByteArray& name : names)
+        ASSERT_EQ(::link(clip.constData(), (folder + name).constData()), 0) << name.constData();
+    ASSERT_EQ(::unlink(clip.constData()), 0);
+    const auto converted = [&](const QByteArray& name) {
+        struct stat st {};
+        return ::stat(output(name).constData(), &st) == 0 && st.st_size > 0;
+    };
+
+    program.writeSettings();
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return std::all_of(std::begin(names), std::end(names), converted); }, 300000))
+        << report();
+    const QStringList lines = program.log().split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ")).match(line).hasMatch())
+            << "a line that no log write began: " << line.toStdString();
+    const struct {
+        QString logged;
+    } expected[] = {
+        {QStringLiteral("Converted C:\\Rec\\News: Late Edition.mpg into C:\\Rec\\News: Late Edition.wmv")},
+        {QStringLiteral("Converted C:\\Rec\\back<0x5C>slash.mpg into")},
+        {QStringLiteral("Converted C:\\Rec\\line<0x0A>2026-01-01 00:00:00 Deleted")},
+        {QStringLiteral("Converted C:\\Rec\\pct%1%2.mpg into C:\\Rec\\pct%1%2.wmv: ")},
+        {QStringLiteral("Converted C:\\Rec\\caf<0xE9>.mpg into")},
+        {QStringLiteral("Converted C:\\Rec\\caf<0xE8>.mpg into")},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(program.log().count(e.logged), 1) << e.logged.toStdString() << "\n" << program.log().toStdString();
 }
 
 TEST_F(RecordingSafetyTest, AnOutputThatCannotBeWrittenIsNotEncodedOnEveryTick)

@@ -161,10 +161,10 @@ void ConversionJob::logConversion(const Conversion& conversion, const Conversion
                                   qint64 outputBytes)
 {
     m_context.platform.log.write(QStringLiteral("Converted %1 into %2: %3 s of recording, %4 bytes, encoded in %5 s.")
-                                     .arg(conversion.source, conversion.output)
-                                     .arg(progress.convertedSeconds(), 0, 'f', 1)
-                                     .arg(outputBytes)
-                                     .arg(progress.elapsedSeconds(), 0, 'f', 1));
+                                     .arg(conversion.source, conversion.output,
+                                          QString::number(progress.convertedSeconds(), 'f', 1),
+                                          QString::number(outputBytes),
+                                          QString::number(progress.elapsedSeconds(), 'f', 1)));
 }
 
 // A copy that was asked for and did not land keeps the source: it may be the
@@ -281,9 +281,7 @@ void ConversionJob::endForFullDisk(std::unique_ptr<Encoder>& encoder, const Conv
     const QString drive = m_settings.sTargetFolder.driveLetter();
     platform.log.write(QStringLiteral("The drive %1: has less than %2 MB free; %3 was not converted and the "
                                       "program ends.")
-                           .arg(drive)
-                           .arg(kMinimumFreeMegabytes)
-                           .arg(conversion.source));
+                           .arg(drive, QString::number(kMinimumFreeMegabytes), conversion.source));
     platform.messageBoxes.show(GetRcText(MessageId::DiskFull, {drive}), GetRcString(MessageId::Title),
                                MessageIcon::Critical, MessageButtons::Ok);
     EndProgram(exitcode::kFailure);

@@ -37,8 +37,7 @@ TargetListing TargetListing::of(const FolderListing& folder, const QString& exte
             continue;
         const bool matches = plain ? winpath::endsWithIgnoringCase(entry.name, tail)
                                    : winpath::matchesWildcard(entry.name, pattern);
-        if (matches && !IsOutputOfWmvSource(entry.name)
-            && winpath::isWindowsName(entry.name))
+        if (matches && !IsOutputOfWmvSource(entry.name))
             listing.m_movieNames.append(entry.name);
         else
             listing.m_otherFileKeys.insert(keyOf(entry.name));

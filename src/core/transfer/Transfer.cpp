@@ -46,9 +46,7 @@ QString Transfer::whyNotTo(const QString& folder, DriveType type, const QString&
         return QStringLiteral("the free space of %1 cannot be read").arg(root);
     if (freeMegabytes(*space) <= double(*size) / kMegabyte)
         return QStringLiteral("%1 has %2 MB free, too little for %3 bytes")
-            .arg(root)
-            .arg(qint64(freeMegabytes(*space)))
-            .arg(*size);
+            .arg(root, QString::number(qint64(freeMegabytes(*space))), QString::number(*size));
     const QString destination = winpath::join(folder, winpath::fileName(file));
     if (m_platform.files.entryExists(destination) && !earlierCopy(destination))
         return QStringLiteral("%1 exists already").arg(destination);
@@ -167,8 +165,7 @@ bool Transfer::copyTo(const Conversion& conversion, const QString& folder, const
         throw;
     }
     log.write(QStringLiteral("Copied %1 to %2 (%3 bytes).")
-                  .arg(sOutputFile, destination)
-                  .arg(m_platform.files.fileSize(destination).value_or(-1)));
+                  .arg(sOutputFile, destination, QString::number(m_platform.files.fileSize(destination).value_or(-1))));
     return true;
 }
 

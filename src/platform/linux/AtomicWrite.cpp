@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "FileIdentity.h"
+#include "FileSystemName.h"
 #include "PartFile.h"
 
 #include <QFile>
@@ -47,7 +48,7 @@ struct Replaced {
 std::optional<Replaced> fileToReplace(const QString& nativePath)
 {
     struct stat existing {};
-    if (::stat(QFile::encodeName(nativePath).constData(), &existing) != 0)
+    if (::stat(toFileSystem(nativePath).constData(), &existing) != 0)
         return std::nullopt;
     if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
         errno = EACCES;

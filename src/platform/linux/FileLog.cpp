@@ -1,5 +1,8 @@
 #include "FileLog.h"
 
+#include "FileSystemName.h"
+#include "PrintableLine.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <cerrno>
@@ -17,12 +20,12 @@ FileLog::FileLog(const QString& programFolderNative, std::ostream* echo)
 void FileLog::write(const QString& line)
 {
     const QByteArray text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8()
-        + line.toUtf8() + '\n';
+        + printableLine(line).toUtf8() + '\n';
     if (m_echo)
         *m_echo << text.constData() << std::flush;
     rotateIfFull();
     // Opened for each line: a log that was moved or removed meanwhile is begun anew.
-    const int fd = ::open(QFile::encodeName(m_path).constData(),
+    const int fd = ::open(toFileSystem(m_path).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         return; // a log that cannot be written must not stop the work
@@ -46,7 +49,7 @@ void FileLog::write(const QString& line)
 void FileLog::rotateIfFull()
 {
     struct stat st {};
-    const QByteArray path = QFile::encodeName(m_path);
+    const QByteArray path = toFileSystem(m_path);
     if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kMaxBytes)
         return;
     ::rename(path.constData(), (path + ".1").constData());

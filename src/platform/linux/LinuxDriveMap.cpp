@@ -1,5 +1,6 @@
 #include "LinuxDriveMap.h"
 
+#include "FileSystemName.h"
 #include "MountTable.h"
 #include "WinPath.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -37,13 +40,15 @@ std::optional<DriveType> parseTypeWord(const QString& word)
 // Windows; a name that matches nothing is kept for files still to be created.
 QString resolveComponent(const QString& folder, const QString& component)
 {
-    if (QFileInfo::exists(folder + u'/' + component))
+    struct stat st {};
+    if (::lstat(toFileSystem(folder + u'/' + component).constData(), &st) == 0)
         return component;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (entry.compare(component, Qt::CaseInsensitive) == 0)
-            return entry;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(toFileSystem(folder).constData()), &::closedir);
+    while (const dirent* entry = dir ? ::readdir(dir.get()) : nullptr) {
+        const QString name = fromFileSystem(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String("..")
+            && name.compare(component, Qt::CaseInsensitive) == 0)
+            return name;
     }
     return component;
 }
@@ -70,7 +75,7 @@ QMap<QChar, QString> LinuxDriveMap::driveFolders() const
 {
     TableSource source;
     struct stat folder {};
-    if (::stat(QFile::encodeName(dosdevicesFolder()).constData(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
+    if (::stat(toFileSystem(dosdevicesFolder()).constData(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
         source.fromDosdevices = true;
         source.inode = folder.st_ino;
         source.modified = folder.st_mtim;
@@ -193,7 +198,7 @@ std::optional<DiskSpace> LinuxDriveMap::diskFreeSpace(const QString& root) const
     if (letter.isNull() || folder == folders.constEnd())
         return std::nullopt;
     struct statvfs fs {};
-    if (statvfs(QFile::encodeName(*folder).constData(), &fs) != 0 || fs.f_frsize == 0)
+    if (statvfs(toFileSystem(*folder).constData(), &fs) != 0 || fs.f_frsize == 0)
         return std::nullopt;
     const std::uint64_t clusterBytes = std::max<std::uint64_t>(fs.f_frsize, kBytesPerSector);
     DiskSpace space;
@@ -231,7 +236,7 @@ std::optional<QString> LinuxDriveMap::toNative(const QString& windowsPath) const
     // Most paths are spelt as the file system spells them: one look at the
     // whole path spares a look at every component.
     const QString direct = QDir::cleanPath(*folder + u'/' + components.join(u'/'));
-    if (::access(QFile::encodeName(direct).constData(), F_OK) == 0)
+    if (::access(toFileSystem(direct).constData(), F_OK) == 0)
         return direct;
     QString native = *folder;
     for (const QString& part : components) {

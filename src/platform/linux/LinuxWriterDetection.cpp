@@ -1,5 +1,6 @@
 #include "LinuxWriterDetection.h"
 
+#include "FileSystemName.h"
 #include "Files.h"
 
 #include <QFile>
@@ -84,7 +85,7 @@ bool hasLeaseCapability()
 bool isNetworkFolder(const QString& nativeFolder)
 {
     struct statfs fs {};
-    if (::statfs(QFile::encodeName(nativeFolder).constData(), &fs) != 0)
+    if (::statfs(toFileSystem(nativeFolder).constData(), &fs) != 0)
         return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
     case NFS_SUPER_MAGIC:
@@ -156,7 +157,7 @@ void LinuxWriterDetection::watchFolder(const QString& nativeFolder)
         m_watchProblem = errorText(errno);
         return;
     }
-    if (::inotify_add_watch(m_inotify, QFile::encodeName(nativeFolder).constData(), kWatchedEvents | IN_ONLYDIR) < 0) {
+    if (::inotify_add_watch(m_inotify, toFileSystem(nativeFolder).constData(), kWatchedEvents | IN_ONLYDIR) < 0) {
         m_watchProblem = errno == ENOSPC ? QStringLiteral("the limit of inotify watches is reached") : errorText(errno);
         ::close(m_inotify);
         m_inotify = -1;
@@ -184,7 +185,7 @@ void LinuxWriterDetection::drainEvents()
             return;
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-            onEvent(event->mask, event->len ? QFile::decodeName(event->name) : QString());
+            onEvent(event->mask, event->len ? fromFileSystem(event->name) : QString());
             at += ssize_t(sizeof(struct inotify_event)) + event->len;
         }
     }
@@ -249,7 +250,7 @@ WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QSt
 
 WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const QString& name)
 {
-    const QByteArray native = QFile::encodeName(nativeFolder + u'/' + name);
+    const QByteArray native = toFileSystem(nativeFolder + u'/' + name);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
         if (errno == ENOENT)
@@ -358,7 +359,7 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
 {
     refresh(nativeFolder);
     const QString nativePath = nativeFolder + u'/' + name;
-    const Descriptor fd(::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descriptor fd(::open(toFileSystem(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         if (errno == ENOENT)

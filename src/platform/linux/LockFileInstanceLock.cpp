@@ -1,5 +1,7 @@
 #include "LockFileInstanceLock.h"
 
+#include "FileSystemName.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -26,7 +28,7 @@ InstanceLock::Outcome LockFileInstanceLock::acquire()
     if (m_fd >= 0)
         return Outcome::Acquired;
     // Close-on-exec: programs started later must not keep the lock alive.
-    const int fd = ::open(QFile::encodeName(m_path).constData(),
+    const int fd = ::open(toFileSystem(m_path).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -3,6 +3,7 @@
 #include "AtomicWrite.h"
 #include "Error.h"
 #include "FileIdentity.h"
+#include "FileSystemName.h"
 #include "PartFile.h"
 #include "RegularFile.h"
 #include "WinPath.h"
@@ -64,8 +65,8 @@ bool PosixFiles::fileExists(const QString& path) const
     const auto native = m_drives.toNative(path);
     if (!native || isHidden(winpath::fileName(path)))
         return false;
-    const QFileInfo info(*native);
-    return info.exists() && !info.isDir();
+    struct stat st {};
+    return ::stat(toFileSystem(*native).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 QString PosixFiles::whyNotReplaceable(const QString& path) const
@@ -76,7 +77,7 @@ QString PosixFiles::whyNotReplaceable(const QString& path) const
     // The new contents are written beside the file and take its place: the
     // folder must take new files, and the file must not be read-only.
     for (const QString& needed : {QFileInfo(*native).path(), *native}) {
-        if (::access(QFile::encodeName(needed).constData(), W_OK) != 0)
+        if (::access(toFileSystem(needed).constData(), W_OK) != 0)
             return QStringLiteral("%1: %2").arg(needed, QString::fromLocal8Bit(std::strerror(errno)));
     }
     return {};
@@ -85,7 +86,8 @@ QString PosixFiles::whyNotReplaceable(const QString& path) const
 bool PosixFiles::entryExists(const QString& path) const
 {
     const auto native = m_drives.toNative(path);
-    return native && QFileInfo::exists(*native);
+    struct stat st {};
+    return native && ::stat(toFileSystem(*native).constData(), &st) == 0;
 }
 
 FolderListing PosixFiles::listFolder(const QString& folder) const
@@ -94,7 +96,7 @@ FolderListing PosixFiles::listFolder(const QString& folder) const
     const auto native = m_drives.toNative(winpath::join(folder, QString()));
     if (!native)
         return listing;
-    const QByteArray path = QFile::encodeName(*native);
+    const QByteArray path = toFileSystem(*native);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), &::closedir);
     if (!dir)
         return listing;
@@ -119,7 +121,7 @@ FolderListing PosixFiles::listFolder(const QString& folder) const
     listing.nativeFolder = *native;
     for (qsizetype at = 0; at < raw.size();) {
         const qsizetype end = raw.indexOf('\0', at + 1);
-        listing.entries.append(FolderEntry{QString::fromUtf8(raw.constData() + at + 1, end - at - 1), raw[at] == 'd'});
+        listing.entries.append(FolderEntry{fromFileSystem(QByteArrayView(raw.constData() + at + 1, end - at - 1)), raw[at] == 'd'});
         at = end + 1;
     }
     m_lastRead = LastRead{raw, listing};
@@ -131,7 +133,7 @@ ProbeResult PosixFiles::openShared(const QString& path) const
     const auto native = m_drives.toNative(path);
     if (!native)
         return ProbeResult::NotFound;
-    const int fd = ::open(QFile::encodeName(*native).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(toFileSystem(*native).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ProbeResult::NotFound : ProbeResult::Failed;
     struct stat st {};
@@ -145,10 +147,10 @@ std::optional<qint64> PosixFiles::fileSize(const QString& path) const
     const auto native = m_drives.toNative(path);
     if (!native)
         return std::nullopt;
-    const QFileInfo info(*native);
-    if (!info.exists() || info.isDir())
+    struct stat st {};
+    if (::stat(toFileSystem(*native).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;
-    return info.size();
+    return qint64(st.st_size);
 }
 
 std::optional<FileIdentity> PosixFiles::identify(const QString& nativePath) const
@@ -159,7 +161,7 @@ std::optional<FileIdentity> PosixFiles::identify(const QString& nativePath) cons
 bool PosixFiles::somethingAt(const QString& nativePath) const
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(nativePath).constData(), &st) == 0;
+    return ::lstat(toFileSystem(nativePath).constData(), &st) == 0;
 }
 
 bool PosixFiles::createNewEmpty(const QString& nativePath, QString* problem)
@@ -175,7 +177,7 @@ RemoveOutcome PosixFiles::removeIfSame(const QString& nativePath, const FileIden
 bool PosixFiles::remove(const QString& path)
 {
     const auto native = m_drives.toNative(path);
-    return native && ::unlink(QFile::encodeName(*native).constData()) == 0;
+    return native && ::unlink(toFileSystem(*native).constData()) == 0;
 }
 
 QByteArray PosixFiles::readAll(const QString& path) const
@@ -197,9 +199,15 @@ void PosixFiles::replaceContents(const QString& path, const QByteArray& bytes)
 
 std::unique_ptr<QFile> PosixFiles::openForReading(const QString& path) const
 {
-    auto file = std::make_unique<QFile>(m_drives.requireNative(path));
-    if (!file->open(QIODevice::ReadOnly))
+    const QString native = m_drives.requireNative(path);
+    const int fd = ::open(toFileSystem(native).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file->errorString()));
+    }
     return file;
 }
 

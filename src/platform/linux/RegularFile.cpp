@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include "Error.h"
+#include "FileSystemName.h"
 
 #include <QFile>
 #include <cerrno>
@@ -13,7 +14,7 @@ namespace tapemill {
 
 RegularFile::RegularFile(const QString& nativePath)
 {
-    m_fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::open(toFileSystem(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0)
         throw Error(QStringLiteral("Cannot open %1: %2").arg(nativePath, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
