@@ -73,8 +73,10 @@ public:
     // Deletes the file at a Linux path only while it is that identity.
     virtual RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem) = 0;
 
-    // Reads a regular file; anything else (a FIFO, a device) is refused
-    // without waiting for it.
+    // Reads a regular file of at most kMaxReadBytes (settings, sessions and
+    // the registry store are a few kilobytes); anything else (a larger file,
+    // a FIFO, a device) is refused without reading or waiting for it.
+    static constexpr qint64 kMaxReadBytes = 1024 * 1024;
     virtual QByteArray readAll(const QString& path) const = 0;
     // Why the file's contents cannot be replaced by this process (the file
     // or its folder may not be written); empty when they can.

@@ -180,20 +180,20 @@ TEST_F(EndToEndTest, BrokenSettingsAndSessionFilesGetAClearAnswer)
     EXPECT_EQ(program.process().exitCode(), 2);
     EXPECT_TRUE(program.errors().contains(QStringLiteral("The path of the wme file is incorrect.")));
 
-    // A huge session file that is no session is a fault of the set-up: the
-    // recording is not marked, and the status says why it waits.
-    QByteArray huge(50 * 1024 * 1024, 'a');
-    huge[0] = '\xff';
-    huge[1] = '\xfe';
-    writeFile(sessionFile, huge);
-    makeClip(QStringLiteral("news.mpg"));
-    program.start();
-    ASSERT_TRUE(program.waitFor(
-        [&] { return program.output().contains(QStringLiteral("C:\\Rec\\news.mpg cannot be converted for now")); },
-        120000))
-        << program.errors().toStdString();
-    EXPECT_FALSE(QFile::exists(rec(QStringLiteral("news.wmv"))));
-    EXPECT_EQ(program.process().state(), QProcess::Running);
+    // Huge settings and session files (sparse: 3 GB on no disk space) are
+    // refused without being read.
+    for (const QString& huge : {sessionFile, settingsFile}) {
+        SCOPED_TRACE(huge.toStdString());
+        program.writeSettings();
+        program.restoreShippedFile(QStringLiteral("PPC2002SMALL.WME"));
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(3LL * 1024 * 1024 * 1024));
+        file.close();
+        program.start();
+        ASSERT_TRUE(program.waitForExit());
+        EXPECT_EQ(program.process().exitCode(), 2) << program.errors().toStdString();
+    }
 }
 
 TEST_F(EndToEndTest, ASessionFileThatCannotBeRewrittenIsRefusedAtStart)

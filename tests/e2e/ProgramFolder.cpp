@@ -32,12 +32,18 @@ ProgramFolder::ProgramFolder()
     QFile::link(native(QStringLiteral("c")), devices.filePath(QStringLiteral("c:")));
     QFile::link(native(QStringLiteral("d")), devices.filePath(QStringLiteral("d:")));
     for (const char* name : {"PPC2002.WME", "PPC2002SMALL.WME", "Registry.ini"})
-        copyFile(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/") + QLatin1String(name),
-                 native(QStringLiteral("c/Tapemill/")) + QLatin1String(name));
+        restoreShippedFile(QLatin1String(name));
     m_launcher = {QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill")};
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAPEMILL_HOME"), native(QStringLiteral("c/Tapemill")));
     m_process.setProcessEnvironment(environment);
+}
+
+void ProgramFolder::restoreShippedFile(const QString& fileName) const
+{
+    const QString copy = native(QStringLiteral("c/Tapemill/")) + fileName;
+    QFile::remove(copy);
+    copyFile(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/") + fileName, copy);
 }
 
 void ProgramFolder::declareRemovable(QChar letter)

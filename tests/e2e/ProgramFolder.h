@@ -30,6 +30,8 @@ public:
     QByteArray settingsText() const;
     // Changes the text of a session file in the program's folder.
     void editSession(const QString& fileName, const std::function<void(QString&)>& edit) const;
+    // The program folder's copy of a shipped file, as shipped.
+    void restoreShippedFile(const QString& fileName) const;
 
     // Runs the program (or another build of it) as that account from now on:
     // the program's folder becomes the account's and the others may enter

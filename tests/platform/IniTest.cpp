@@ -91,9 +91,18 @@ TEST_F(PrivateProfileTest, ReadIsCutToTheBuffer)
 
 TEST_F(PrivateProfileTest, OverLongLinesAndGarbageDoNotBreakReading)
 {
-    fake.writeFile(path, QByteArray(1 << 20, '\xff') + "\n[S]\n0=" + QByteArray(100000, 'b') + "\n1=ok\n");
+    fake.writeFile(path, QByteArray(1 << 19, '\xff') + "\n[S]\n0=" + QByteArray(100000, 'b') + "\n1=ok\n");
     EXPECT_EQ(profile.getString("S", "1", "", path, 256), QStringLiteral("ok"));
     EXPECT_EQ(profile.getString("S", "0", "", path, 256).size(), 255);
+}
+
+TEST_F(PrivateProfileTest, AFileLargerThanAnyProfileIsNeitherReadNorWrittenOver)
+{
+    const QByteArray huge = "[S]\n1=ok\n" + QByteArray(Files::kMaxReadBytes, 'x');
+    fake.writeFile(path, huge);
+    EXPECT_EQ(profile.getString("S", "1", "dflt", path, 256), QStringLiteral("dflt"));
+    EXPECT_FALSE(profile.writeString("S", "1", "new", path));
+    EXPECT_EQ(fake.readFile(path), huge);
 }
 
 TEST_F(PrivateProfileTest, RefusedWritesReportFailureAndKeepTheFile)

@@ -3,6 +3,8 @@
 #include "Error.h"
 #include "session/SessionFile.h"
 
+#include <new>
+
 namespace tapemill::test {
 
 namespace {
@@ -92,6 +94,8 @@ EncoderProgress FakeEncoder::Progress() const
 std::unique_ptr<Encoder> FakeEncoderFactory::CreateObject(const QString& progId)
 {
     calls.append(QStringLiteral("Create ") + progId);
+    if (script.outOfMemory)
+        throw std::bad_alloc();
     if (script.refuseCreation || progId != QLatin1String("WMEncEng.WMEncoder"))
         throw Error(QStringLiteral("cannot create %1").arg(progId));
     return std::make_unique<FakeEncoder>(m_files, script, calls);

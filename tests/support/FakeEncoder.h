@@ -12,6 +12,8 @@ namespace tapemill::test {
 // an encoder, and reads the calls afterwards.
 struct EncoderScript {
     bool refuseCreation = false;
+    bool outOfMemory = false; // creation runs out of memory
+
     bool failLoad = false;
     // ArchiveState answers 1 this many times after Start, then 3 (finished).
     int runningPolls = 3;

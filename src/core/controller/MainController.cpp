@@ -4,6 +4,7 @@
 #include "ProgramEnd.h"
 
 #include <QDebug>
+#include <new>
 
 namespace tapemill {
 
@@ -28,9 +29,23 @@ void MainController::run(Work work)
         // Here, and only here, the window ends the process.
         m_exitCode = ended.exitCode;
         m_context.view.endProgram(ended.exitCode);
+    } catch (const std::bad_alloc&) {
+        // Whatever ran out of memory may hold half its work: the program ends
+        // rather than go on idle or half-done.
+        endAfterFailure(QStringLiteral("out of memory"));
     } catch (const std::exception& error) {
-        qWarning() << "unexpected failure:" << error.what();
+        if (!m_started)
+            endAfterFailure(QString::fromUtf8(error.what())); // nothing would ever run
+        else
+            m_context.platform.log.write(QStringLiteral("Unexpected failure: %1.").arg(QString::fromUtf8(error.what())));
     }
+}
+
+void MainController::endAfterFailure(const QString& reason)
+{
+    m_context.platform.log.write(QStringLiteral("Tapemill ends: %1.").arg(reason));
+    m_exitCode = exitcode::kFailure;
+    m_context.view.endProgram(exitcode::kFailure);
 }
 
 void MainController::Load()
@@ -44,6 +59,7 @@ void MainController::Load()
         m_context.state.bInTray = true;
         view.AddTrayIcon();
         m_loader.LoadSettings();
+        m_started = true;
         m_cycle.Timer();
     });
 }

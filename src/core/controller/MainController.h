@@ -35,6 +35,7 @@ private:
     void AcquireInstanceLock();
     template <typename Work>
     void run(Work work);
+    void endAfterFailure(const QString& reason);
 
     ProgramContext& m_context;
     Transfer m_transfer;
@@ -43,6 +44,7 @@ private:
     SettingsLoader m_loader;
     MenuCommands m_commands;
     std::optional<int> m_exitCode;
+    bool m_started = false; // start-up is over: a failure no longer ends the program
 };
 
 } // namespace tapemill

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace tapemill {
@@ -63,6 +64,8 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
         view.UnhookWindow();
         ShowFolderStatus(m_context, MessageId::AllConverted);
         view.setMenuEnabled(MenuEntry::Settings, true);
+    } catch (const std::bad_alloc&) {
+        throw; // no fault of the recording or the set-up: the program ends
     } catch (const std::exception& error) {
         // A finished output is never replaced by a placeholder, and only a
         // recording the encoder cannot read gets one.

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <algorithm>
+#include <new>
 
 namespace tapemill {
 
@@ -56,6 +57,9 @@ void PollingCycle::Timer()
         if (!countDownToStandby(listing))
             return;
         endTick();
+    } catch (const std::bad_alloc&) {
+        endTick();
+        throw;
     } catch (const std::exception& error) {
         // Nothing in a tick is meant to fail; should it, the next tick starts afresh.
         qWarning() << "polling cycle:" << error.what();

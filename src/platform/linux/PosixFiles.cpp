@@ -183,10 +183,15 @@ bool PosixFiles::remove(const QString& path)
 QByteArray PosixFiles::readAll(const QString& path) const
 {
     const RegularFile regular(m_drives.requireNative(path));
+    if (regular.identity().size > kMaxReadBytes)
+        throw Error(QStringLiteral("%1 is %2 bytes, more than the %3 bytes a settings or session file may have")
+                        .arg(path, QString::number(regular.identity().size), QString::number(kMaxReadBytes)));
     QFile file;
     if (!file.open(regular.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(kMaxReadBytes + 1); // a file that grew meanwhile is read no further
+    if (bytes.size() > kMaxReadBytes)
+        throw Error(QStringLiteral("%1 grew past %2 bytes while it was read").arg(path, QString::number(kMaxReadBytes)));
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return bytes;

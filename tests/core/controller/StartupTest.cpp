@@ -20,6 +20,20 @@ TEST_F(StartupTest, MissingEncoderShowsMessageAndEnds)
     EXPECT_EQ(view.trayAdds, 0);
 }
 
+TEST_F(StartupTest, RunningOutOfMemoryEndsTheProgramWithALogLine)
+{
+    writeSettings();
+    startUp();
+    fake.encoders.script.outOfMemory = true;
+    recording(QStringLiteral("news.mpg"));
+    ticksUntilSettled();
+    EXPECT_EQ(controller.exitCode(), 1);
+    EXPECT_EQ(view.endedWith, 1);
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Tapemill ends: out of memory.")).size(), 1);
+    EXPECT_TRUE(exists(QStringLiteral("D:\\Rec\\news.mpg")));
+    EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\news.wmv"))) << "nothing marks the recording";
+}
+
 TEST_F(StartupTest, SecondInstanceEndsSilently)
 {
     writeSettings();
