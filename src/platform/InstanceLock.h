@@ -4,7 +4,8 @@
 
 namespace tapemill {
 
-// The previous-instance test: one running program per program folder.
+// The previous-instance test: one running program per program folder, and
+// one per recordings folder.
 class InstanceLock {
 public:
     enum class Outcome {
@@ -17,6 +18,10 @@ public:
     // Takes the lock for the life of the process.
     virtual Outcome acquire() = 0;
     virtual QString problem() const = 0;
+    // Claims the recordings folder (a Linux path) for this process until
+    // another folder is claimed, so that two programs of two program folders
+    // never convert the same recordings. False while another holds it.
+    virtual bool claimFolder(const QString& nativeFolder) = 0;
 };
 
 } // namespace tapemill

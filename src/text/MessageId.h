@@ -105,6 +105,7 @@ enum class MessageId : int {
     Progress = 1204,
     ConversionFailed = 1205,
     SetUpFault = 1206,
+    FolderClaimedElsewhere = 1207,
     SettingsUnreadable = 1210,
     SettingsIsFolder = 1211,
     SettingsIsUtf16 = 1212,

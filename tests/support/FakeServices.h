@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "FolderClaim.h"
 #include "InstanceLock.h"
 #include "Power.h"
 #include "WindowSystem.h"
@@ -39,7 +40,11 @@ class FakeInstanceLock : public InstanceLock {
 public:
     Outcome acquire() override { return outcome; }
     QString problem() const override { return QStringLiteral("the lock file cannot be opened"); }
+    // Recordings folders are claimed for real: two fake platforms in one
+    // test are two programs.
+    bool claimFolder(const QString& nativeFolder) override { return folderClaim.claim(nativeFolder); }
     Outcome outcome = Outcome::Acquired;
+    FolderClaim folderClaim;
 };
 
 struct PostedMessage {

@@ -42,6 +42,8 @@ void PollingCycle::Timer()
         // A copy of its own: a tick nested in this one may take a new listing.
         const TargetListing listing = TargetListing::take(m_context.platform.files, m_state.settings, m_lastListing);
         m_lastListing = listing;
+        if (!claimTargetFolder(listing))
+            return;
         std::optional<MessageId> statusMessage;
         if (!waitForStart(listing, statusMessage))
             return;
@@ -65,6 +67,26 @@ void PollingCycle::Timer()
         qWarning() << "polling cycle:" << error.what();
         endTick();
     }
+}
+
+// Two programs (of two program folders) on one recordings folder would
+// convert every recording twice: the second waits, and says so once.
+bool PollingCycle::claimTargetFolder(const TargetListing& listing)
+{
+    Platform& platform = m_context.platform;
+    const bool claimed = listing.nativeFolder().isEmpty() || platform.instanceLock.claimFolder(listing.nativeFolder());
+    if (claimed) {
+        m_state.folderClaimedElsewhere = false;
+        return true;
+    }
+    const QString text = GetRcText(MessageId::FolderClaimedElsewhere, {FixDriveRoot(m_state.settings.sTargetFolder)});
+    if (!m_state.folderClaimedElsewhere)
+        platform.log.write(text);
+    m_state.folderClaimedElsewhere = true;
+    m_context.view.setStatusBoxText(text);
+    m_context.view.ShowStatus(text, icon::kStopped);
+    endTick();
+    return false;
 }
 
 // Run-once mode waits for its start time, run-always mode for recordings in

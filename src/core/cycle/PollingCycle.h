@@ -26,6 +26,7 @@ public:
 
 private:
     // Each returns false when the tick has ended.
+    bool claimTargetFolder(const TargetListing& listing);
     bool waitForStart(const TargetListing& listing, std::optional<MessageId>& statusMessage);
     bool scan(const TargetListing& listing, QStringList& listedNames);
     bool collectUnconverted(const TargetListing& listing, const QStringList& listedNames,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderClaim.h"
 #include "InstanceLock.h"
 
 #include <QString>
@@ -19,6 +20,7 @@ public:
 
     Outcome acquire() override;
     QString problem() const override { return m_problem; }
+    bool claimFolder(const QString& nativeFolder) override { return m_folderClaim.claim(nativeFolder); }
 
     const QString& lockFilePath() const { return m_path; }
     static QString fileName() { return QStringLiteral("Tapemill.lock"); }
@@ -27,6 +29,7 @@ private:
     QString m_path;
     QString m_problem;
     int m_fd = -1;
+    FolderClaim m_folderClaim;
 };
 
 } // namespace tapemill

@@ -1,8 +1,10 @@
 #include "ControllerFixture.h"
 
 #include "Catalogue.h"
+#include "FolderClaim.h"
 
 #include <QFile>
+#include <optional>
 
 namespace tapemill::test {
 namespace {
@@ -45,6 +47,24 @@ TEST_F(PollingCycleTest, ConvertsOnlyFilesWithoutOutput)
     EXPECT_EQ(state.dtStandbyLimit, fake.clock.now().addSecs(150));
     tick();
     EXPECT_EQ(conversions(), 1) << "a converted file is not offered again";
+}
+
+TEST_F(PollingCycleTest, ARecordingsFolderAnotherProgramWorksOnWaitsForIt)
+{
+    recording(QStringLiteral("news.mpg"));
+    std::optional<FolderClaim> otherProgram(std::in_place);
+    ASSERT_TRUE(otherProgram->claim(fake.native(kTarget)));
+    startRunningAlways();
+    ticks(3);
+    EXPECT_EQ(conversions(), 0);
+    const QString waiting = QStringLiteral("Another Tapemill converts the files in D:\\Rec; this one waits until it ends.");
+    EXPECT_EQ(view.statusBox, waiting);
+    EXPECT_EQ(fake.log.linesWith(waiting).size(), 1) << "said once";
+    EXPECT_FALSE(state.bInCycle);
+
+    otherProgram.reset();
+    tick();
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
 }
 
 TEST_F(PollingCycleTest, OutputsOfWmvFilesAreNeverSources)

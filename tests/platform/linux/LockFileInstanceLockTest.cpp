@@ -1,3 +1,4 @@
+#include "FolderClaim.h"
 #include "LockFileInstanceLock.h"
 #include "TempDir.h"
 
@@ -62,4 +63,38 @@ TEST(InstanceLockTest, OtherFoldersRunSideBySide)
     LockFileInstanceLock second(programs.mkdir(QStringLiteral("two")));
     EXPECT_EQ(first.acquire(), Outcome::Acquired);
     EXPECT_EQ(second.acquire(), Outcome::Acquired);
+}
+
+TEST(FolderClaimTest, OneProgramPerRecordingsFolder)
+{
+    TempDir root;
+    const QString recordings = root.mkdir(QStringLiteral("Rec"));
+    std::optional<FolderClaim> first(std::in_place);
+    ASSERT_TRUE(first->claim(recordings));
+    EXPECT_TRUE(first->claim(recordings)) << "the holder asking again keeps its claim";
+
+    FolderClaim second;
+    EXPECT_FALSE(second.claim(recordings + QStringLiteral("/."))) << "the same folder, written differently";
+    EXPECT_TRUE(second.claim(root.mkdir(QStringLiteral("Other")))) << "another folder is free";
+
+    ASSERT_TRUE(first->claim(root.mkdir(QStringLiteral("Third"))));
+    EXPECT_TRUE(second.claim(recordings)) << "a claim moves with the settings and frees the folder before";
+
+    first.reset();
+    EXPECT_TRUE(second.claim(root.path() + QStringLiteral("/gone"))) << "a folder that is not there is nobody's";
+}
+
+TEST(FolderClaimTest, AFolderPutInThePlaceOfTheClaimedOneIsClaimedAnew)
+{
+    TempDir root;
+    const QString recordings = root.mkdir(QStringLiteral("Rec"));
+    FolderClaim first;
+    ASSERT_TRUE(first.claim(recordings));
+    ASSERT_TRUE(QFile::rename(recordings, root.path() + QStringLiteral("/Old")));
+    root.mkdir(QStringLiteral("Rec"));
+    ASSERT_TRUE(first.claim(recordings));
+
+    FolderClaim second;
+    EXPECT_FALSE(second.claim(recordings)) << "the claim is on the new folder";
+    EXPECT_TRUE(second.claim(root.path() + QStringLiteral("/Old"))) << "and the old one was let go";
 }
