@@ -308,6 +308,15 @@ void ConversionJob::cancelForRecording(const QString& sRecordingFile, const Conv
 ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& reason)
 {
     Platform& platform = m_context.platform;
+    // The placeholder marks the file that was tried, where it was tried: a
+    // folder moved or replaced meanwhile holds other files.
+    const auto now = platform.files.identify(conversion.nativeSource);
+    if (!now || now->device != conversion.identity.device || now->inode != conversion.identity.inode) {
+        platform.log.write(QStringLiteral("Conversion of %1 failed: %2. Nothing marks it: %1 is no longer the file "
+                                          "that was tried.")
+                               .arg(conversion.source, reason));
+        return ConversionEnd::Done;
+    }
     QString problem;
     if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, &problem)) {
         // A source that changes afterwards (more data came) is tried again.

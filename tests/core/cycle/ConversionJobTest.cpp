@@ -122,6 +122,22 @@ TEST_F(ConversionJobTest, OnlyAnUnreadableRecordingGetsAnEmptyPlaceholder)
     EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
 }
 
+TEST_F(ConversionJobTest, AFailureMarksNothingInAFolderPutInThePlaceOfTheOneTried)
+{
+    writeSettings();
+    fake.encoders.script.failAfterPolls = 2;
+    fake.encoders.script.onPoll = [&](int poll) {
+        if (poll != 1)
+            return;
+        ASSERT_TRUE(QDir().rename(fake.native(kTarget), fake.native(QStringLiteral("D:\\Moved"))));
+        recording(QStringLiteral("news.mpg"), "another recording");
+    };
+    startUp();
+    EXPECT_FALSE(exists(kOutput)) << "the other recording of that name is not marked";
+    EXPECT_FALSE(exists(QStringLiteral("D:\\Moved\\news.wmv")));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("is no longer the file that was tried")).size(), 1);
+}
+
 TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
 {
     struct Case {
