@@ -68,6 +68,7 @@ struct MainState {
     // (by source), said for as long as they are held.
     QString failureStatus;
     QHash<QString, HeldConversion> held;
+    bool followUpsResumed = false; // what the last run left undone was taken up
     bool folderClaimedElsewhere = false; // another program converts the target folder's files
     QHash<QString, ConvertedSource> converted;
 };

@@ -10,6 +10,8 @@ void FakeClock::sleepMs(int milliseconds)
 {
     m_slept += milliseconds;
     advanceMs(milliseconds);
+    if (onSleep)
+        onSleep();
 }
 
 } // namespace tapemill::test

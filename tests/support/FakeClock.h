@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 
+#include <functional>
+
 namespace tapemill::test {
 
 // A clock that moves only when the test (or a fake wait) moves it.
@@ -14,6 +16,9 @@ public:
     void advanceMs(qint64 milliseconds) { m_now = m_now.addMSecs(milliseconds); }
     void set(const QDateTime& time) { m_now = time; }
     qint64 sleptMs() const { return m_slept; }
+
+    // Called at the end of each sleep, for tests that act during one.
+    std::function<void()> onSleep;
 
 private:
     QDateTime m_now;

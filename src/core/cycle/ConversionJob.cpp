@@ -11,6 +11,7 @@
 #include "session/SessionFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -29,7 +30,8 @@ QString reasonOf(const std::exception& error)
 } // namespace
 
 ConversionJob::ConversionJob(ProgramContext& context, Transfer& transfer)
-    : m_context(context), m_state(context.state), m_transfer(transfer)
+    : m_context(context), m_state(context.state), m_transfer(transfer),
+      m_journal(context.platform.files, context.platform.programFolder)
 {
 }
 
@@ -134,7 +136,11 @@ void ConversionJob::watch(const Conversion& conversion, std::unique_ptr<Encoder>
             rememberConverted(conversion);
             m_context.view.ShowProgress(GetRcText(MessageId::Progress, {QStringLiteral("100")}));
             logConversion(conversion, progress, output->size);
-            transferAndDeleteSource(conversion, encoder);
+            FollowUpJournal::Entry followUp{conversion, *output, {}};
+            journal(followUp);
+            const QStringList missing = copyOutput(followUp);
+            encoder.reset();
+            finishFollowUp(followUp, missing);
             return;
         }
         m_context.view.ShowProgress(progress.text());
@@ -170,22 +176,93 @@ void ConversionJob::logConversion(const Conversion& conversion, const Conversion
                                           QString::number(progress.elapsedSeconds(), 'f', 1)));
 }
 
-// A copy that was asked for and did not land keeps the source: it may be the
-// only way to that movie for the destination.
-void ConversionJob::transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder)
+// What a conversion leaves to do is journaled first, so that a program that
+// ends or is killed before it is done does it on its next start.
+void ConversionJob::journal(const FollowUpJournal::Entry& entry)
 {
+    if (!m_journal.store(entry))
+        m_context.platform.log.write(QStringLiteral("Cannot note in %1 that the copies of %2 are still to be made.")
+                                         .arg(FollowUpJournal::fileName(), entry.conversion.output));
+}
+
+// Copies the output to the card and the local folder as the settings ask,
+// except where this program's copy of it is there already. Gives the
+// destinations that did not get one.
+QStringList ConversionJob::copyOutput(FollowUpJournal::Entry& entry)
+{
+    const Conversion& conversion = entry.conversion;
+    const auto copied = [&](const QString& folder) {
+        const QString destination = winpath::join(folder, conversion.output.fileName());
+        const auto native = m_context.platform.files.nativePath(destination);
+        return native && std::any_of(entry.copies.cbegin(), entry.copies.cend(), [&](const auto& copy) {
+                   return copy.nativePath == *native && m_state.madeFiles.ours(m_context.platform.files, *native);
+               });
+    };
+    const auto noteCopy = [&](const QString& folder) {
+        const auto native = m_context.platform.files.nativePath(winpath::join(folder, conversion.output.fileName()));
+        if (const auto made = native ? m_state.madeFiles.ours(m_context.platform.files, *native) : std::nullopt) {
+            entry.copies.append({*native, *made});
+            journal(entry);
+        }
+    };
     QStringList missing;
-    if (m_settings.bUseMemoryCard && !m_transfer.TransferToCard(conversion, m_settings.cCardDrive))
-        missing.append(QStringLiteral("the memory card"));
-    if (m_settings.bUseLocalFolder && !m_transfer.TransferToLocalFolder(conversion, m_settings.sLocalFolder))
-        missing.append(QStringLiteral("the local folder"));
-    encoder.reset();
-    if (m_settings.bDeleteSource) {
-        if (missing.isEmpty())
-            deleteSource(conversion);
+    const QString card = winpath::driveRootOf(m_settings.cCardDrive);
+    if (m_settings.bUseMemoryCard && !copied(card)) {
+        if (m_transfer.TransferToCard(conversion, m_settings.cCardDrive))
+            noteCopy(card);
         else
-            m_context.platform.log.write(QStringLiteral("Kept the source %1: no copy reached %2.")
-                                             .arg(conversion.source, missing.join(QStringLiteral(" and "))));
+            missing.append(QStringLiteral("the memory card"));
+    }
+    if (m_settings.bUseLocalFolder && !copied(m_settings.sLocalFolder)) {
+        if (m_transfer.TransferToLocalFolder(conversion, m_settings.sLocalFolder))
+            noteCopy(m_settings.sLocalFolder);
+        else
+            missing.append(QStringLiteral("the local folder"));
+    }
+    return missing;
+}
+
+// A copy that was asked for and did not land keeps the source: it may be the
+// only way to that movie for the destination. A stop leaves the rest to the
+// next start.
+void ConversionJob::finishFollowUp(const FollowUpJournal::Entry& entry, const QStringList& missing)
+{
+    const Conversion& conversion = entry.conversion;
+    if (m_state.bStopped)
+        return;
+    if (m_settings.bDeleteSource && missing.isEmpty()) {
+        deleteSource(conversion);
+        return;
+    }
+    if (m_settings.bDeleteSource)
+        m_context.platform.log.write(QStringLiteral("Kept the source %1: no copy reached %2.")
+                                         .arg(conversion.source, missing.join(QStringLiteral(" and "))));
+    m_journal.remove(conversion);
+}
+
+// Finishes what an earlier run left to do after its conversions, as long as
+// each output is still the file that run made.
+void ConversionJob::finishInterruptedFollowUps()
+{
+    Platform& platform = m_context.platform;
+    m_settings = m_state.settings;
+    for (FollowUpJournal::Entry entry : m_journal.entries()) {
+        if (m_state.bStopped)
+            return;
+        const Conversion& conversion = entry.conversion;
+        if (platform.files.identify(conversion.nativeOutput) != entry.output) {
+            platform.log.write(QStringLiteral("Left undone what the last run had still to do for %1: %2 is no longer "
+                                              "the output it made.")
+                                   .arg(conversion.source, conversion.output));
+            m_journal.remove(conversion);
+            continue;
+        }
+        platform.log.write(QStringLiteral("Finishing the copies and deletion that the last run left undone for %1.")
+                               .arg(conversion.source));
+        m_state.madeFiles.record(conversion.nativeOutput, entry.output);
+        for (const FollowUpJournal::MadeCopy& copy : entry.copies)
+            m_state.madeFiles.record(copy.nativePath, copy.identity);
+        finishFollowUp(entry, copyOutput(entry));
     }
 }
 
@@ -243,19 +320,20 @@ void ConversionJob::noteRemoval(const Conversion& conversion, RemoveOutcome outc
     case RemoveOutcome::Removed:
         markDeleted(conversion);
         log.write(QStringLiteral("Deleted the source %1.").arg(conversion.source));
-        return;
+        break;
     case RemoveOutcome::Gone:
         markDeleted(conversion);
         log.write(QStringLiteral("The source %1 was gone already.").arg(conversion.source));
-        return;
+        break;
     case RemoveOutcome::Held:
         m_state.pendingDeletions.append(conversion);
-        return;
+        return; // still to do, also for the next start
     case RemoveOutcome::Changed:
     case RemoveOutcome::Failed:
         log.write(QStringLiteral("Kept the source %1: %2.").arg(conversion.source, problem));
-        return;
+        break;
     }
+    m_journal.remove(conversion);
 }
 
 // Stops the encoding and releases the encoder; the encoder drops its own

@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "ProgramContext.h"
+#include "transfer/FollowUpJournal.h"
 #include "transfer/Transfer.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     // Deletes the sources that were kept for a writer that might still hold
     // them, once none can.
     void deletePendingSources();
+    // Makes the copies and deletions that an earlier run had still to do.
+    void finishInterruptedFollowUps();
     bool HasEnoughFreeSpace() const;
 
 private:
@@ -41,7 +44,9 @@ private:
     void endForFullDisk(std::unique_ptr<Encoder>& encoder, const Conversion& conversion);
     void cancelForRecording(const QString& sRecordingFile, const Conversion& conversion);
     void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes);
-    void transferAndDeleteSource(const Conversion& conversion, std::unique_ptr<Encoder>& encoder);
+    void journal(const FollowUpJournal::Entry& entry);
+    QStringList copyOutput(FollowUpJournal::Entry& entry);
+    void finishFollowUp(const FollowUpJournal::Entry& entry, const QStringList& missing);
     void deleteSource(const Conversion& conversion);
     void rememberConverted(const Conversion& conversion);
     void markDeleted(const Conversion& conversion);
@@ -52,6 +57,7 @@ private:
     ProgramContext& m_context;
     MainState& m_state;
     Transfer& m_transfer;
+    FollowUpJournal m_journal;
     // The settings of the conversion in progress: a settings dialog that
     // runs meanwhile changes only the next one.
     Settings m_settings;

@@ -37,6 +37,10 @@ void PollingCycle::Timer()
     m_state.bInCycle = true;
 
     try {
+        if (!m_state.followUpsResumed) {
+            m_state.followUpsResumed = true;
+            m_job.finishInterruptedFollowUps();
+        }
         m_job.deletePendingSources();
         // One look at the folder serves the whole tick.
         // A copy of its own: a tick nested in this one may take a new listing.

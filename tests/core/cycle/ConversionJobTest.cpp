@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include <QDir>
+#include <optional>
 
 #include "Catalogue.h"
 #include "cycle/ConversionJob.h"
@@ -22,10 +23,34 @@ protected:
         startUp();
     }
     int conversions() const { return encoderCalls().count(QStringLiteral("Start")); }
+    // Converts with the card copy and the deletion of the source on, and
+    // exits while the program waits before the card copy.
+    void exitBeforeTheCardCopy()
+    {
+        fake.drives.addDrive(u'E', DriveType::Removable, 100);
+        writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
+                       {key::kDeleteSource, QStringLiteral("1")}});
+        fake.clock.onSleep = [this] {
+            fake.clock.onSleep = nullptr;
+            controller.onMenu(MenuEntry::Exit);
+        };
+        startUp();
+        ASSERT_EQ(controller.exitCode(), 0);
+    }
+    // The program started anew on the same folders.
+    void startAgain()
+    {
+        nextRun.emplace(next);
+        nextRun->Load();
+    }
     QByteArray output() const { return fake.readFile(kOutput); }
 
     const QString kOutput = QStringLiteral("D:\\Rec\\news.wmv");
     QString source;
+    MainState nextState;
+    FakeMainWindow nextView{fake.power};
+    ProgramContext next{platform, nextState, settings, nextView, dialogs};
+    std::optional<MainController> nextRun;
 };
 
 TEST_F(ConversionJobTest, NormalConversion)
@@ -69,6 +94,31 @@ TEST_F(ConversionJobTest, TransfersAndSourceDeletion)
     EXPECT_EQ(output(), "converted");
     EXPECT_TRUE(view.statusTexts().contains(QStringLiteral("Preparing transferring to a memory card.")));
     EXPECT_TRUE(view.statusTexts().contains(QStringLiteral("Preparing transferring to a local folder.")));
+}
+
+TEST_F(ConversionJobTest, CopiesAndADeletionLeftUndoneByAnExitAreDoneOnTheNextStart)
+{
+    exitBeforeTheCardCopy();
+    EXPECT_FALSE(exists(QStringLiteral("E:\\news.wmv")));
+    EXPECT_TRUE(exists(source)) << "kept until its copy is made";
+
+    startAgain();
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
+    EXPECT_FALSE(exists(source));
+    EXPECT_EQ(conversions(), 1) << "the output is not made again";
+    EXPECT_FALSE(exists(QStringLiteral("C:\\Tapemill\\Tapemill.pending"))) << "nothing is left to do";
+}
+
+TEST_F(ConversionJobTest, WhatIsLeftUndoneIsDroppedWhenTheOutputIsNoLongerTheOneMade)
+{
+    exitBeforeTheCardCopy();
+    fake.files.remove(kOutput);
+    fake.writeFile(kOutput, "edited by someone");
+
+    startAgain();
+    EXPECT_FALSE(exists(QStringLiteral("E:\\news.wmv")));
+    EXPECT_TRUE(exists(source));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("is no longer the output it made")).size(), 1);
 }
 
 TEST_F(ConversionJobTest, MissingCardWaitsAndCopiesNothing)
