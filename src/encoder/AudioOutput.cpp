@@ -8,6 +8,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace tapemill {
 
@@ -17,6 +19,10 @@ namespace {
 
 // Encoders that take frames of any size ask for none.
 constexpr int kVariableFrameSize = 1024;
+
+// A smaller difference between the sound's timestamps and the sound so far
+// is jitter of the recording's clock, left as it is.
+constexpr int kSyncToleranceMs = 20;
 
 int frameSizeOf(const AVCodecContext& encoder)
 {
@@ -65,14 +71,54 @@ AudioOutput::~AudioOutput()
 void AudioOutput::add(const AVFrame& decoded)
 {
     configureResampler(decoded);
-    if (m_nextPts == AV_NOPTS_VALUE) {
-        const std::int64_t start = decoded.pts == AV_NOPTS_VALUE
-            ? 0
-            : av_rescale_q(decoded.pts - m_sourceStart, m_sourceTimeBase, m_stream.encoder().time_base);
-        m_nextPts = std::max<std::int64_t>(0, start);
-    }
-    resample(&decoded);
+    resample(&decoded, alignTo(decoded));
     encodeBuffered(false);
+}
+
+// The sound follows the recording's clock, as the pictures do: a gap in its
+// timestamps (a reception drop-out, a splice) is filled with silence and an
+// overlap is dropped, so that the sound stays in sync after it. Gives the
+// resampled samples of the frame to drop.
+int AudioOutput::alignTo(const AVFrame& decoded)
+{
+    const std::int64_t pts = decoded.pts != AV_NOPTS_VALUE ? decoded.pts : decoded.best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) {
+        if (m_nextPts == AV_NOPTS_VALUE)
+            m_nextPts = 0;
+        return 0; // counted on from the last
+    }
+    const std::int64_t due = av_rescale_q(pts - m_sourceStart, m_sourceTimeBase, m_stream.encoder().time_base);
+    if (m_nextPts == AV_NOPTS_VALUE) {
+        // Sound that begins before the first picture is cut to it.
+        m_nextPts = std::max<std::int64_t>(0, due);
+        return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(0, -due), INT_MAX));
+    }
+    const int rate = m_stream.encoder().sample_rate;
+    const std::int64_t queuedUntil =
+        m_nextPts + av_audio_fifo_size(m_fifo.get()) + swr_get_delay(m_resampler.get(), rate);
+    const std::int64_t drift = due - queuedUntil;
+    const std::int64_t tolerance = rate * kSyncToleranceMs / 1000;
+    if (std::abs(drift) <= tolerance || std::abs(drift) > std::int64_t{kMaxGapSeconds} * rate)
+        return 0;
+    if (drift > 0) {
+        addSilence(drift);
+        return 0;
+    }
+    return static_cast<int>(std::min<std::int64_t>(-drift, INT_MAX));
+}
+
+void AudioOutput::addSilence(std::int64_t samples)
+{
+    while (samples > 0) {
+        const int chunk = static_cast<int>(std::min<std::int64_t>(samples, m_frameSize));
+        check(av_frame_make_writable(m_frame.get()), "prepare an audio frame");
+        check(av_samples_set_silence(m_frame->extended_data, 0, chunk, m_frame->ch_layout.nb_channels,
+                                     static_cast<AVSampleFormat>(m_frame->format)),
+              "make silence");
+        if (av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data), chunk) < chunk)
+            check(AVERROR(ENOMEM), "buffer the audio");
+        samples -= chunk;
+    }
 }
 
 void AudioOutput::configureResampler(const AVFrame& decoded)
@@ -81,7 +127,7 @@ void AudioOutput::configureResampler(const AVFrame& decoded)
         && av_channel_layout_compare(&decoded.ch_layout, &m_sourceLayout) == 0)
         return;
     if (m_resampler)
-        resample(nullptr); // what the old settings still hold
+        resample(nullptr, 0); // what the old settings still hold
     av_channel_layout_uninit(&m_sourceLayout);
     check(av_channel_layout_copy(&m_sourceLayout, &decoded.ch_layout), "copy a channel layout");
     m_sourceFormat = decoded.format;
@@ -100,7 +146,7 @@ void AudioOutput::configureResampler(const AVFrame& decoded)
     check(swr_init(m_resampler.get()), "set up the resampler");
 }
 
-void AudioOutput::resample(const AVFrame* decoded)
+void AudioOutput::resample(const AVFrame* decoded, int dropSamples)
 {
     const int inputSamples = decoded ? decoded->nb_samples : 0;
     const int room = check(swr_get_out_samples(m_resampler.get(), inputSamples), "resample the audio");
@@ -118,9 +164,19 @@ void AudioOutput::resample(const AVFrame* decoded)
                                                     : nullptr,
                                             inputSamples),
                                 "resample the audio");
-    if (converted > 0
-        && av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_scratch->extended_data), converted)
-            < converted)
+    const int dropped = std::min(dropSamples, std::max(converted, 0));
+    const int kept = converted - dropped;
+    if (kept <= 0)
+        return;
+    void* data[AV_NUM_DATA_POINTERS] = {};
+    const int planes = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(m_scratch->format))
+        ? m_scratch->ch_layout.nb_channels
+        : 1;
+    const int bytesPerSample = av_get_bytes_per_sample(static_cast<AVSampleFormat>(m_scratch->format))
+        * (planes == 1 ? m_scratch->ch_layout.nb_channels : 1);
+    for (int plane = 0; plane < planes; ++plane)
+        data[plane] = m_scratch->extended_data[plane] + std::size_t(dropped) * std::size_t(bytesPerSample);
+    if (av_audio_fifo_write(m_fifo.get(), data, kept) < kept)
         check(AVERROR(ENOMEM), "buffer the audio");
 }
 
@@ -152,7 +208,7 @@ void AudioOutput::encodeBuffered(bool last)
 void AudioOutput::finish()
 {
     if (m_resampler)
-        resample(nullptr);
+        resample(nullptr, 0);
     encodeBuffered(true);
     m_stream.send(nullptr);
 }

@@ -23,7 +23,9 @@ public:
 
 private:
     void configureResampler(const AVFrame& decoded);
-    void resample(const AVFrame* decoded);
+    int alignTo(const AVFrame& decoded);
+    void addSilence(std::int64_t samples);
+    void resample(const AVFrame* decoded, int dropSamples);
     void encodeBuffered(bool last);
 
     EncodedStream m_stream;

@@ -5,6 +5,11 @@
 
 namespace tapemill {
 
+// A larger jump of the source's clock is a discontinuity (a cut in the
+// recording), not a gap for a still picture or silence to fill: both streams
+// go on from where they were.
+inline constexpr int kMaxGapSeconds = 10;
+
 // Wave format tags of the audio codecs a session may ask for.
 inline constexpr int kWaveFormatMp3 = 85;
 inline constexpr int kWaveFormatWma2 = 353;

@@ -7,14 +7,6 @@
 
 namespace tapemill {
 
-namespace {
-
-// A larger jump of the source's clock is a discontinuity (a cut in the
-// recording), not a still picture to repeat.
-constexpr int kMaxGapSeconds = 10;
-
-} // namespace
-
 VideoOutput::VideoOutput(const VideoProfile& profile, AsfWriter& writer, AVRational sourceTimeBase,
                          std::int64_t sourceStart)
     : m_stream(ffmpeg::openVideoEncoder(profile, AsfWriter::kGlobalHeader), writer),

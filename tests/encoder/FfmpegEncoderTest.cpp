@@ -201,6 +201,26 @@ TEST_F(EncoderTest, InputCutShortGivesAShorterMovie)
     EXPECT_NEAR(probed.streams[0].seconds, kClipSeconds, 1.0);
 }
 
+// The sound follows its timestamps across gaps, as the pictures do: it ends
+// where the recording's sound ends, not earlier by the gaps.
+TEST_F(EncoderTest, SoundWithGapsInItsTimestampsStaysInStepWithThePictures)
+{
+    bed.placeClip(ClipContent::GappedAudio, 12, kInput);
+    const std::unique_ptr<Encoder> encoder = loadedEncoder();
+    encoder->Start();
+    EncoderTestbed::waitUntilStopped(*encoder);
+    const ProbedFile source = probeMedia(bed.fake.native(kInput));
+    const ProbedFile output = probeMedia(bed.fake.native(kOutput));
+    ASSERT_EQ(source.streams.size(), 2u);
+    ASSERT_EQ(output.streams.size(), 2u);
+    const auto soundAfterPictures = [](const ProbedFile& file) {
+        const auto& [video, audio] = file.streams[0].width > 0 ? std::pair(file.streams[0], file.streams[1])
+                                                                : std::pair(file.streams[1], file.streams[0]);
+        return audio.seconds - video.seconds;
+    };
+    EXPECT_NEAR(soundAfterPictures(output), soundAfterPictures(source), 0.05);
+}
+
 TEST_F(EncoderTest, LoadAndStartAreRefusedWhileEncoding)
 {
     bed.placeClip(ClipContent::VideoAndAudio, 30, kInput);

@@ -35,6 +35,8 @@ void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
         args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000:duration=" + duration;
     if (content == ClipContent::Interlaced)
         args << "-vf" << "tinterlace=interleave_top,setfield=tff" << "-flags" << "+ildct+ilme" << "-top" << "1";
+    if (content == ClipContent::GappedAudio)
+        args << "-af" << "aselect='lt(mod(t\\,3)\\,2.87)'";
     if (content != ClipContent::AudioOnly)
         args << "-c:v" << "mpeg2video" << "-b:v" << "4M";
     if (content != ClipContent::VideoOnly)

@@ -10,8 +10,10 @@ namespace tapemill::test {
 // libavformat reads back from an encoded file.
 
 // Interlaced: video and audio, the video woven from fields of a 59.94p
-// source, top field first (480i). HighDefinition: see makeH264Clip.
-enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced, HighDefinition };
+// source, top field first (480i). GappedAudio: video and audio, the audio
+// with a gap of about 0.15 s in its timestamps every 3 s, as after reception
+// drop-outs. HighDefinition: see makeH264Clip.
+enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced, GappedAudio, HighDefinition };
 
 // Writes an MPEG-2 program stream (720x480 at 29.97 fps, MP2 audio) of the
 // given length; throws when ffmpeg fails.
