@@ -33,8 +33,9 @@ Deinterlacer::Deinterlacer(const AVFrame& first, AVRational timeBase)
 {
     if (!m_graph)
         check(AVERROR(ENOMEM), "allocate the deinterlacer");
-    // The decoder's threads already keep the cores busy.
-    m_graph->nb_threads = 1;
+    // The deinterlacer runs on the decoding thread: its slice threads keep
+    // SD, whose MPEG-2 decoder has no frame threads, from waiting on it.
+    m_graph->nb_threads = 0;
     const AVRational aspect = first.sample_aspect_ratio.num > 0 ? first.sample_aspect_ratio : AVRational{1, 1};
     m_source = addFilter(*m_graph, "buffer",
                          QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")

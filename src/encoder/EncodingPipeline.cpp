@@ -9,6 +9,7 @@
 #include "VideoOutput.h"
 #include "VideoScaler.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -18,8 +19,14 @@ namespace tapemill {
 namespace {
 
 // Decoded frames in flight between the two threads: enough to ride out
-// the uneven cost of MPEG pictures, few enough to keep memory small.
-constexpr std::size_t kQueueCapacity = 16;
+// the uneven cost of MPEG pictures, few enough to keep memory small: up to
+// 16, and no more than some 48 MB of full-size pictures (4 at 4K).
+std::size_t queueCapacityFor(std::int64_t picturePixels)
+{
+    constexpr std::int64_t kQueueBytes = 48 * 1024 * 1024;
+    const std::int64_t pictureBytes = std::max<std::int64_t>(1, picturePixels * 3 / 2); // 4:2:0
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(kQueueBytes / pictureBytes, 4, 16));
+}
 
 // Releases a producer blocked on a full queue whenever the consumer leaves,
 // before the producer's thread is joined.
@@ -58,7 +65,7 @@ void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue,
     ProgressivePictures progressive(input.fieldOrder(), input.timeBase(MediaKind::Video));
     const ProgressivePictures::Sink pushPicture = [&](ffmpeg::FramePtr picture) {
         DecodedFrame frame{MediaKind::Video, std::move(picture)};
-        if (queue.size() >= kQueueCapacity / 2)
+        if (queue.size() >= queue.capacity() / 2)
             scale(frame, scaler);
         return queue.push(std::move(frame));
     };
@@ -89,7 +96,7 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     // A file cut short still gives what it holds, as in a player; one without
     // a single whole picture is no movie.
     std::int64_t intactPictures = 0;
-    FrameQueue queue(kQueueCapacity);
+    FrameQueue queue(queueCapacityFor(input.picturePixels()));
     VideoScaler scaler(video.width, video.height);
     std::exception_ptr decodeFailure;
     {

@@ -21,8 +21,9 @@ public:
     // Waits for a frame; nullopt once the producer has closed the queue and
     // every frame is taken, or once the queue is aborted.
     std::optional<DecodedFrame> pop();
-    // Frames waiting to be taken.
+    // Frames waiting to be taken, and how many fit.
     std::size_t size() const;
+    std::size_t capacity() const { return m_capacity; }
     // The producer has no more frames.
     void close();
     // The consumer gives up: frames are dropped and the producer is released.

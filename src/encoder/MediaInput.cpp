@@ -20,10 +20,15 @@ namespace {
 // Frame threads wait for the rows of the pictures they predict from and
 // hand their pictures over in order. With FFmpeg's own count (one more than
 // the cores) the cores idle a fifth of the time on 1080p H.264; three per
-// core halve that, for some 8 MB more memory per thread at 1080p. FFmpeg
-// itself goes no higher than 16.
-int frameThreads()
+// core halve that, for some 8 MB more memory per thread at 1080p. Above
+// 1080p each thread holds pictures of 12 MB and more: there FFmpeg's own
+// count keeps the memory near the command line's. FFmpeg itself goes no
+// higher than 16.
+int decoderThreads(const AVCodecParameters& picture)
 {
+    constexpr std::int64_t kFullHdPixels = 1920 * 1088;
+    if (std::int64_t{picture.width} * picture.height > kFullHdPixels)
+        return std::min(av_cpu_count() + 1, 16);
     return std::min(3 * av_cpu_count(), 16);
 }
 
@@ -92,10 +97,11 @@ MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, con
         check(AVERROR(ENOMEM), "allocate a decoder");
     check(avcodec_parameters_to_context(context.get(), stream->codecpar), "set up a decoder");
     context->pkt_timebase = stream->time_base;
-    context->thread_count = frameThreads();
-    // Slice threads would only contend with the encoding thread for the
-    // cores; frame threads keep a large picture's decoding ahead of it.
-    context->thread_type = FF_THREAD_FRAME;
+    context->thread_count = decoderThreads(*stream->codecpar);
+    // Frame threads where the decoder has them (H.264, HEVC): they keep a
+    // large picture's decoding ahead of the encoder. MPEG-2 has none, and
+    // gets slice threads instead of one thread for all.
+    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     context->skip_loop_filter = skipLoopFilter;
     checkInput(avcodec_open2(context.get(), codec, nullptr), "open a decoder");
     return Decoder{kind, streamIndex, std::move(context)};
@@ -112,6 +118,12 @@ std::int64_t MediaInput::startTime(MediaKind kind) const
     if (m_format->start_time == AV_NOPTS_VALUE)
         return 0;
     return av_rescale_q(m_format->start_time, AV_TIME_BASE_Q, timeBase(kind));
+}
+
+std::int64_t MediaInput::picturePixels() const
+{
+    const AVCodecParameters& picture = *m_format->streams[m_video.streamIndex]->codecpar;
+    return std::int64_t{picture.width} * picture.height;
 }
 
 AVFieldOrder MediaInput::fieldOrder() const

@@ -33,6 +33,8 @@ public:
     std::int64_t startTime(MediaKind kind) const;
     // How the video stream says its pictures are interlaced.
     AVFieldOrder fieldOrder() const;
+    // The pixels of one picture as the container gives its size.
+    std::int64_t picturePixels() const;
     // How long the input lasts as its container says; 0 when unknown.
     double durationSeconds() const;
 
