@@ -1,7 +1,9 @@
 #include "Catalogue.h"
 #include "CommandLine.h"
 #include "ConsoleDialogs.h"
+#include "ConsoleOutput.h"
 #include "ConsoleSetup.h"
+#include "FfmpegMessages.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "RealPlatform.h"
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 using namespace tapemill;
@@ -59,6 +62,7 @@ int runProgram(QCoreApplication& app, Platform& platform, MainState& state, Sett
 
 int main(int argc, char* argv[])
 {
+    survivePipesWithoutReader();
     const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
     if (!line.error.isEmpty()) {
         std::cerr << "tapemill: " << line.error.toStdString() << "\n\n" << UsageText().toStdString();
@@ -76,10 +80,19 @@ int main(int argc, char* argv[])
     const bool windowed = !line.configure && !line.headless && hasDisplay();
     std::unique_ptr<QCoreApplication> app = windowed ? std::make_unique<QApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    // Setting up on the terminal waits for its answers anyway; a program at
+    // work must not wait for its console.
+    std::optional<ConsoleOutput> console;
+    if (!windowed && !line.configure)
+        console.emplace();
     // A new program folder (TAPEMILL_HOME) gets the shipped files on the first start.
     CopyShippedFiles(programFolderNative(), ShippedFileFolders());
-    RealPlatform realPlatform(windowed);
+    RealPlatform realPlatform(windowed, console ? &console->errors() : nullptr);
     Platform platform = realPlatform.platform();
+    if (console) {
+        console->reportGone([&platform](const QString& line) { platform.log.write(line); });
+        routeFfmpegMessages([&console](const QByteArray& text) { console->errors().write(text); });
+    }
     if (platform.programFolder.isEmpty()) {
         std::cerr << "tapemill: the program's folder lies on no drive of dosdevices/\n";
         return exitcode::kFailure;
