@@ -12,6 +12,7 @@
 #include "WindowDialogs.h"
 #include "controller/MainController.h"
 #include "window/HeadlessView.h"
+#include "window/ProcessExit.h"
 #include "window/QtMainWindow.h"
 
 #include <QApplication>
@@ -42,18 +43,31 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
+// SIGTERM, SIGINT and SIGHUP act as the Exit command; the log names the
+// signal. A program that has not ended soon after is ended at once.
+std::unique_ptr<TerminationSignals> exitOnSignals(MainController& controller, Log& log)
+{
+    return std::make_unique<TerminationSignals>(TerminationSignals::Handlers{
+        [&log](int signal) {
+            log.write(QStringLiteral("Received %1: the program ends.").arg(TerminationSignals::nameOf(signal)));
+        },
+        [&controller] { controller.onMenu(MenuEntry::Exit); },
+        [&log] {
+            log.write(QStringLiteral("The program did not end within %1 ms and is ended at once.")
+                          .arg(TerminationSignals::kGraceMs));
+            endProcessFromAnyThread(exitcode::kNormal);
+        }});
+}
+
 // Start-up is the main window's Load event: it runs inside the event loop,
-// so that a first conversion can let window messages run. On a console,
-// SIGTERM and SIGINT act as the Exit command.
+// so that a first conversion can let window messages run.
 int runProgram(QCoreApplication& app, Platform& platform, MainState& state, SettingsStore& settings,
-               MainWindowView& view, ProgramDialogs& dialogs, bool exitOnSignals)
+               MainWindowView& view, ProgramDialogs& dialogs)
 {
     ProgramContext context{platform, state, settings, view, dialogs};
     MainController controller(context);
     view.setCommands(&controller);
-    std::unique_ptr<TerminationSignals> exitOnSignal;
-    if (exitOnSignals)
-        exitOnSignal = std::make_unique<TerminationSignals>([&controller] { controller.onMenu(MenuEntry::Exit); });
+    const std::unique_ptr<TerminationSignals> endOnSignals = exitOnSignals(controller, platform.log);
     QTimer::singleShot(0, &app, [&controller] { controller.Load(); });
     return app.exec();
 }
@@ -106,9 +120,9 @@ int main(int argc, char* argv[])
         QtMainWindow window(state, platform.power);
         window.watchTrayHost(QDBusConnection::sessionBus());
         WindowDialogs dialogs(platform, settings, &window);
-        return runProgram(*app, platform, state, settings, window, dialogs, false);
+        return runProgram(*app, platform, state, settings, window, dialogs);
     }
     HeadlessView view(state, platform.power, platform.clock, std::cout, ::isatty(STDOUT_FILENO) == 1);
     ConsoleDialogs dialogs(settings, platform.drives, line.startTime, std::cerr);
-    return runProgram(*app, platform, state, settings, view, dialogs, true);
+    return runProgram(*app, platform, state, settings, view, dialogs);
 }
