@@ -10,7 +10,7 @@
 
 namespace tapemill {
 
-RealPlatform::RealPlatform(bool windowed)
+RealPlatform::RealPlatform(bool windowed, ConsoleWriter* echo)
     : m_programFolderNative(programFolderNative()),
       m_drives(m_programFolderNative),
       m_files(m_drives),
@@ -18,7 +18,7 @@ RealPlatform::RealPlatform(bool windowed)
       m_encoders(m_drives, m_files, m_registry),
       m_instanceLock(m_programFolderNative),
       m_writers(m_clock),
-      m_log(m_programFolderNative, windowed ? nullptr : &std::cerr),
+      m_log(m_programFolderNative, echo),
       // The recorder's dialog is dismissed on any display, also by a program without windows.
       m_windows(openWindowSystem())
 {

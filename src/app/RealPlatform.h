@@ -22,7 +22,8 @@ namespace tapemill {
 // those of the X display, if there is one.
 class RealPlatform {
 public:
-    explicit RealPlatform(bool windowed);
+    // Without windows, the log goes to the console as well, through `echo`.
+    RealPlatform(bool windowed, ConsoleWriter* echo);
 
     Platform platform();
 

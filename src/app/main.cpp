@@ -1,7 +1,9 @@
 #include "Catalogue.h"
 #include "CommandLine.h"
 #include "ConsoleDialogs.h"
+#include "ConsoleOutput.h"
 #include "ConsoleSetup.h"
+#include "FfmpegMessages.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "RealPlatform.h"
@@ -10,6 +12,7 @@
 #include "WindowDialogs.h"
 #include "controller/MainController.h"
 #include "window/HeadlessView.h"
+#include "window/ProcessExit.h"
 #include "window/QtMainWindow.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 using namespace tapemill;
@@ -39,18 +43,31 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
+// SIGTERM, SIGINT and SIGHUP act as the Exit command; the log names the
+// signal. A program that has not ended soon after is ended at once.
+std::unique_ptr<TerminationSignals> exitOnSignals(MainController& controller, Log& log)
+{
+    return std::make_unique<TerminationSignals>(TerminationSignals::Handlers{
+        [&log](int signal) {
+            log.write(QStringLiteral("Received %1: the program ends.").arg(TerminationSignals::nameOf(signal)));
+        },
+        [&controller] { controller.onMenu(MenuEntry::Exit); },
+        [&log] {
+            log.write(QStringLiteral("The program did not end within %1 ms and is ended at once.")
+                          .arg(TerminationSignals::kGraceMs));
+            endProcessFromAnyThread(exitcode::kNormal);
+        }});
+}
+
 // Start-up is the main window's Load event: it runs inside the event loop,
-// so that a first conversion can let window messages run. On a console,
-// SIGTERM and SIGINT act as the Exit command.
+// so that a first conversion can let window messages run.
 int runProgram(QCoreApplication& app, Platform& platform, MainState& state, SettingsStore& settings,
-               MainWindowView& view, ProgramDialogs& dialogs, bool exitOnSignals)
+               MainWindowView& view, ProgramDialogs& dialogs)
 {
     ProgramContext context{platform, state, settings, view, dialogs};
     MainController controller(context);
     view.setCommands(&controller);
-    std::unique_ptr<TerminationSignals> exitOnSignal;
-    if (exitOnSignals)
-        exitOnSignal = std::make_unique<TerminationSignals>([&controller] { controller.onMenu(MenuEntry::Exit); });
+    const std::unique_ptr<TerminationSignals> endOnSignals = exitOnSignals(controller, platform.log);
     QTimer::singleShot(0, &app, [&controller] { controller.Load(); });
     return app.exec();
 }
@@ -59,6 +76,7 @@ int runProgram(QCoreApplication& app, Platform& platform, MainState& state, Sett
 
 int main(int argc, char* argv[])
 {
+    survivePipesWithoutReader();
     const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
     if (!line.error.isEmpty()) {
         std::cerr << "tapemill: " << line.error.toStdString() << "\n\n" << UsageText().toStdString();
@@ -76,10 +94,19 @@ int main(int argc, char* argv[])
     const bool windowed = !line.configure && !line.headless && hasDisplay();
     std::unique_ptr<QCoreApplication> app = windowed ? std::make_unique<QApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    // Setting up on the terminal waits for its answers anyway; a program at
+    // work must not wait for its console.
+    std::optional<ConsoleOutput> console;
+    if (!windowed && !line.configure)
+        console.emplace();
     // A new program folder (TAPEMILL_HOME) gets the shipped files on the first start.
     CopyShippedFiles(programFolderNative(), ShippedFileFolders());
-    RealPlatform realPlatform(windowed);
+    RealPlatform realPlatform(windowed, console ? &console->errors() : nullptr);
     Platform platform = realPlatform.platform();
+    if (console) {
+        console->reportGone([&platform](const QString& line) { platform.log.write(line); });
+        routeFfmpegMessages([&console](const QByteArray& text) { console->errors().write(text); });
+    }
     if (platform.programFolder.isEmpty()) {
         std::cerr << "tapemill: the program's folder lies on no drive of dosdevices/\n";
         return exitcode::kFailure;
@@ -93,9 +120,9 @@ int main(int argc, char* argv[])
         QtMainWindow window(state, platform.power);
         window.watchTrayHost(QDBusConnection::sessionBus());
         WindowDialogs dialogs(platform, settings, &window);
-        return runProgram(*app, platform, state, settings, window, dialogs, false);
+        return runProgram(*app, platform, state, settings, window, dialogs);
     }
     HeadlessView view(state, platform.power, platform.clock, std::cout, ::isatty(STDOUT_FILENO) == 1);
     ConsoleDialogs dialogs(settings, platform.drives, line.startTime, std::cerr);
-    return runProgram(*app, platform, state, settings, view, dialogs, true);
+    return runProgram(*app, platform, state, settings, view, dialogs);
 }

@@ -93,7 +93,8 @@ void FfmpegEncoder::run(std::stop_token stop, const Job& job)
         const RegularFile input(job.inputPath);
         PartFile part(job.outputPath);
         const EncodingProfile& profile = job.profile;
-        if (!encodeFile(input.descriptorPath(), part.path(), profile.audio, profile.video, m_progress, stop)) {
+        if (!encodeFile(input.descriptorPath(), part.descriptorPath(), profile.audio, profile.video, m_progress,
+                        stop)) {
             finishRun(State::Stopped); // the part file goes with it
             return;
         }

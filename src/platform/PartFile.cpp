@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "FileIdentity.h"
 #include "FileSystemName.h"
+#include "PartFileRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tapemill {
@@ -47,6 +49,13 @@ PartFile::PartFile(const QString& finalNativePath) : m_finalPath(finalNativePath
     m_fd = ::mkostemps(name.data(), int(kSuffix.size()), O_CLOEXEC);
     if (m_fd < 0)
         throw Error(QStringLiteral("Cannot create a file beside %1: %2").arg(finalNativePath, errnoText()));
+    struct stat st {};
+    // Known to the registry by its identity, so that the program's end removes it.
+    if (::fstat(m_fd, &st) != 0 || !PartFileRegistry::process().add(name, st.st_dev, st.st_ino)) {
+        ::unlink(name.constData());
+        ::close(m_fd);
+        throw Error(QStringLiteral("Not writing beside %1: the program is ending").arg(finalNativePath));
+    }
     m_partPath = fromFileSystem(name);
     ::fchmod(m_fd, 0644);
     ::flock(m_fd, LOCK_EX | LOCK_NB);
@@ -81,7 +90,9 @@ void PartFile::finish()
 void PartFile::commit()
 {
     flush();
-    if (!renameWithoutReplacing(toFileSystem(m_partPath), toFileSystem(m_finalPath))) {
+    const QByteArray part = toFileSystem(m_partPath);
+    if (!PartFileRegistry::process().name(
+            part, [&] { return renameWithoutReplacing(part, toFileSystem(m_finalPath)); })) {
         if (errno == EEXIST)
             throw Error(QStringLiteral("%1 appeared meanwhile and is left as it is").arg(m_finalPath));
         throw Error(QStringLiteral("Cannot give the output the name %1: %2").arg(m_finalPath, errnoText()));
@@ -92,7 +103,9 @@ void PartFile::commit()
 void PartFile::commitReplacing(const FileIdentity& replaced)
 {
     flush();
-    if (!replaceIfSame(toFileSystem(m_partPath), toFileSystem(m_finalPath), replaced)) {
+    const QByteArray part = toFileSystem(m_partPath);
+    if (!PartFileRegistry::process().name(
+            part, [&] { return replaceIfSame(part, toFileSystem(m_finalPath), replaced); })) {
         if (errno == EEXIST)
             throw Error(QStringLiteral("%1 was replaced meanwhile and is left as it is").arg(m_finalPath));
         throw Error(QStringLiteral("Cannot write %1: %2").arg(m_finalPath, errnoText()));
@@ -103,7 +116,7 @@ void PartFile::commitReplacing(const FileIdentity& replaced)
 void PartFile::discard() noexcept
 {
     if (!m_committed && !m_partPath.isEmpty())
-        ::unlink(toFileSystem(m_partPath).constData());
+        PartFileRegistry::process().drop(toFileSystem(m_partPath));
     m_partPath.clear();
 }
 

@@ -25,6 +25,10 @@ public:
 
     const QString& path() const { return m_partPath; }
     int handle() const { return m_fd; }
+    // A path that opens this very file, however its name fares meanwhile:
+    // a writer that opens the part file by name could make it anew after
+    // the program's end removed it.
+    QString descriptorPath() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
     // Flushes the written file to disk and gives it the final name, which
     // must still be free: nothing that this writer did not create is ever
     // replaced. Throws tapemill::Error when this fails.

@@ -1,6 +1,7 @@
 #include "ConsoleTrayHost.h"
 
 #include "Clock.h"
+#include "PrintableLine.h"
 #include "tray/StatusIcons.h"
 
 #include <QRegularExpression>
@@ -52,10 +53,12 @@ QString ConsoleTrayHost::stateWord(int iconId)
     }
 }
 
+// The status's own line breaks become " / "; anything else that would break
+// the line (a name's) is written visibly.
 QString ConsoleTrayHost::oneLine(const QString& text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return QString(text).replace(lineBreak, QStringLiteral(" / "));
+    return printableLine(QString(text).replace(lineBreak, QStringLiteral(" / ")));
 }
 
 } // namespace tapemill

@@ -1,5 +1,6 @@
 #include "FileLog.h"
 
+#include "ConsoleWriter.h"
 #include "FileSystemName.h"
 #include "PrintableLine.h"
 
@@ -12,7 +13,7 @@
 
 namespace tapemill {
 
-FileLog::FileLog(const QString& programFolderNative, std::ostream* echo)
+FileLog::FileLog(const QString& programFolderNative, ConsoleWriter* echo)
     : m_path(programFolderNative + u'/' + fileName()), m_echo(echo)
 {
 }
@@ -21,8 +22,15 @@ void FileLog::write(const QString& line)
 {
     const QByteArray text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8()
         + printableLine(line).toUtf8() + '\n';
+    appendToFile(text);
+    // After the file, which gets every line; the console may leave some out.
     if (m_echo)
-        *m_echo << text.constData() << std::flush;
+        m_echo->write(text);
+}
+
+void FileLog::appendToFile(const QByteArray& text)
+{
+    const std::lock_guard lock(m_mutex); // one rotation at a time
     rotateIfFull();
     // Opened for each line: a log that was moved or removed meanwhile is begun anew.
     const int fd = ::open(toFileSystem(m_path).constData(),

@@ -3,23 +3,40 @@
 #include <QObject>
 
 #include <functional>
-
-class QSocketNotifier;
+#include <thread>
 
 namespace tapemill {
 
-// Turns SIGTERM and SIGINT into a call on the event loop, where the program
-// can end as its Exit command does. The signal handler only writes a byte to
-// a pipe; everything else happens outside it.
+// Turns SIGTERM, SIGINT and SIGHUP into the program's end. The signal
+// handler only writes the signal's number to a socket; a thread of its own
+// reads it, so that a main thread that is busy, asleep or kept waiting by
+// the console never keeps a signal from being seen. That thread reports the
+// signal at once, asks the event loop for the orderly end, and ends the
+// process itself when the event loop has not done so within kGraceMs.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    explicit TerminationSignals(std::function<void()> onSignal, QObject* parent = nullptr);
+    static constexpr int kGraceMs = 1500;
+
+    struct Handlers {
+        std::function<void(int signal)> received; // on the watching thread, at once
+        std::function<void()> end;                // on this object's thread
+        std::function<void()> overdue;            // on the watching thread; must end the process
+    };
+
+    explicit TerminationSignals(Handlers handlers, QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // "SIGTERM" and the like.
+    static QString nameOf(int signal);
+
 private:
-    std::function<void()> m_onSignal;
-    QSocketNotifier* m_notifier = nullptr;
+    void watch();
+    // Whether the object went before the grace time passed.
+    bool endedWithinGrace();
+
+    Handlers m_handlers;
+    std::thread m_watcher;
 };
 
 } // namespace tapemill

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace tapemill {
+
+// The part files this process has made and not yet named or dropped, so
+// that the program's end removes every one of them, and only them: each is
+// known by its device and inode, and a path that names another file by then
+// is left alone. Once the program ends, no new part file is taken on.
+class PartFileRegistry {
+public:
+    // The one of this process, which the part files use.
+    static PartFileRegistry& process();
+
+    // Notes a part file just made; false once the program is ending, when
+    // the caller must drop the file itself.
+    bool add(const QByteArray& path, quint64 device, quint64 inode);
+    // Runs the step that gives the part file its final name (true when it
+    // did) while the end cannot remove it, and forgets the file once named.
+    // False with errno ECANCELED once the program is ending.
+    bool name(const QByteArray& path, const std::function<bool()>& rename);
+    // Removes the part file while its path still names it, and forgets it.
+    void drop(const QByteArray& path);
+    // Removes every part file still noted and takes no new ones.
+    void removeAllAndClose();
+
+private:
+    struct Entry {
+        QByteArray path;
+        quint64 device;
+        quint64 inode;
+    };
+    std::vector<Entry>::iterator find(const QByteArray& path);
+    static void removeIfSame(const Entry& entry);
+
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+    bool m_closed = false;
+};
+
+} // namespace tapemill
