@@ -51,7 +51,7 @@ PartFile::PartFile(const QString& finalNativePath) : m_finalPath(finalNativePath
         throw Error(QStringLiteral("Cannot create a file beside %1: %2").arg(finalNativePath, errnoText()));
     struct stat st {};
     // Known to the registry by its identity, so that the program's end removes it.
-    if (::fstat(m_fd, &st) != 0 || !PartFileRegistry::process().add(name, st.st_dev, st.st_ino)) {
+    if (::fstat(m_fd, &st) != 0 || !PartFileRegistry::process().add(name, st.st_dev, st.st_ino, m_fd)) {
         ::unlink(name.constData());
         ::close(m_fd);
         throw Error(QStringLiteral("Not writing beside %1: the program is ending").arg(finalNativePath));
@@ -87,9 +87,24 @@ void PartFile::finish()
     syncFolder(QFileInfo(m_finalPath).path());
 }
 
+// The folder the file was begun in may have been moved or replaced by now
+// (a user renamed it, a new one took its name): the file goes on where that
+// folder went, and nothing is written into a folder put in its place.
+void PartFile::followMove()
+{
+    const QByteArray now = currentPathOf(m_fd);
+    const QByteArray before = toFileSystem(m_partPath);
+    if (now.isEmpty() || now == before)
+        return;
+    PartFileRegistry::process().moved(before, now);
+    m_partPath = fromFileSystem(now);
+    m_finalPath = QFileInfo(m_partPath).path() + u'/' + QFileInfo(m_finalPath).fileName();
+}
+
 void PartFile::commit()
 {
     flush();
+    followMove();
     const QByteArray part = toFileSystem(m_partPath);
     if (!PartFileRegistry::process().name(
             part, [&] { return renameWithoutReplacing(part, toFileSystem(m_finalPath)); })) {
@@ -103,6 +118,7 @@ void PartFile::commit()
 void PartFile::commitReplacing(const FileIdentity& replaced)
 {
     flush();
+    followMove();
     const QByteArray part = toFileSystem(m_partPath);
     if (!PartFileRegistry::process().name(
             part, [&] { return replaceIfSame(part, toFileSystem(m_finalPath), replaced); })) {
@@ -115,8 +131,10 @@ void PartFile::commitReplacing(const FileIdentity& replaced)
 
 void PartFile::discard() noexcept
 {
-    if (!m_committed && !m_partPath.isEmpty())
+    if (!m_committed && !m_partPath.isEmpty()) {
+        followMove();
         PartFileRegistry::process().drop(toFileSystem(m_partPath));
+    }
     m_partPath.clear();
 }
 

@@ -41,6 +41,7 @@ public:
 
 private:
     void flush();
+    void followMove();
     void finish();
 
     QString m_finalPath;

@@ -7,19 +7,40 @@
 
 namespace tapemill {
 
+QByteArray currentPathOf(int fd)
+{
+    if (fd < 0)
+        return {};
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || length == ssize_t(sizeof target))
+        return {};
+    const QByteArray path(target, length);
+    return path.startsWith('/') && !path.endsWith(" (deleted)") ? path : QByteArray();
+}
+
 PartFileRegistry& PartFileRegistry::process()
 {
     static PartFileRegistry registry;
     return registry;
 }
 
-bool PartFileRegistry::add(const QByteArray& path, quint64 device, quint64 inode)
+bool PartFileRegistry::add(const QByteArray& path, quint64 device, quint64 inode, int fd)
 {
     const std::lock_guard lock(m_mutex);
     if (m_closed)
         return false;
-    m_entries.push_back({path, device, inode});
+    m_entries.push_back({path, device, inode, fd});
     return true;
+}
+
+void PartFileRegistry::moved(const QByteArray& from, const QByteArray& to)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto entry = find(from);
+    if (entry != m_entries.end())
+        entry->path = to;
 }
 
 bool PartFileRegistry::name(const QByteArray& path, const std::function<bool()>& rename)
@@ -63,10 +84,17 @@ std::vector<PartFileRegistry::Entry>::iterator PartFileRegistry::find(const QByt
 
 void PartFileRegistry::removeIfSame(const Entry& entry)
 {
-    struct stat st {};
-    if (::lstat(entry.path.constData(), &st) == 0 && quint64(st.st_dev) == entry.device
-        && quint64(st.st_ino) == entry.inode)
-        ::unlink(entry.path.constData());
+    const auto isEntry = [&](const QByteArray& path) {
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0 && quint64(st.st_dev) == entry.device
+            && quint64(st.st_ino) == entry.inode;
+    };
+    for (const QByteArray& path : {entry.path, currentPathOf(entry.fd)}) {
+        if (!path.isEmpty() && isEntry(path)) {
+            ::unlink(path.constData());
+            return;
+        }
+    }
 }
 
 } // namespace tapemill

@@ -7,18 +7,26 @@
 
 namespace tapemill {
 
+// Where the file open on the descriptor is now (its folder may have been
+// moved); empty when it has no name any more or cannot be told.
+QByteArray currentPathOf(int fd);
+
 // The part files this process has made and not yet named or dropped, so
 // that the program's end removes every one of them, and only them: each is
 // known by its device and inode, and a path that names another file by then
-// is left alone. Once the program ends, no new part file is taken on.
+// is left alone; one whose folder was moved meanwhile is found where its
+// descriptor says it is. Once the program ends, no new part file is taken on.
 class PartFileRegistry {
 public:
     // The one of this process, which the part files use.
     static PartFileRegistry& process();
 
-    // Notes a part file just made; false once the program is ending, when
-    // the caller must drop the file itself.
-    bool add(const QByteArray& path, quint64 device, quint64 inode);
+    // Notes a part file just made, with the descriptor it is open on while
+    // noted; false once the program is ending, when the caller must drop the
+    // file itself.
+    bool add(const QByteArray& path, quint64 device, quint64 inode, int fd);
+    // The part file's folder was moved: it is known by its new path.
+    void moved(const QByteArray& from, const QByteArray& to);
     // Runs the step that gives the part file its final name (true when it
     // did) while the end cannot remove it, and forgets the file once named.
     // False with errno ECANCELED once the program is ending.
@@ -33,6 +41,7 @@ private:
         QByteArray path;
         quint64 device;
         quint64 inode;
+        int fd;
     };
     std::vector<Entry>::iterator find(const QByteArray& path);
     static void removeIfSame(const Entry& entry);

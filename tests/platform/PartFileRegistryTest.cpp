@@ -1,11 +1,15 @@
+#include "PartFile.h"
 #include "PartFileRegistry.h"
 #include "TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tapemill;
 using tapemill::test::TempDir;
@@ -47,7 +51,7 @@ TEST(PartFileRegistry, TheEndRemovesOnlyTheFilesNotedByTheirIdentity)
         {"a noted part file",
          [](PartFileRegistry& registry, const TempDir& dir) {
              const Made part = makeFile(dir, QStringLiteral(".tapemill-AbCdEf.part"));
-             registry.add(part.path, part.device, part.inode);
+             registry.add(part.path, part.device, part.inode, -1);
              return part.path;
          },
          false},
@@ -59,7 +63,7 @@ TEST(PartFileRegistry, TheEndRemovesOnlyTheFilesNotedByTheirIdentity)
         {"a file that took the name of a noted one",
          [](PartFileRegistry& registry, const TempDir& dir) {
              const Made part = makeFile(dir, QStringLiteral(".tapemill-AbCdEf.part"));
-             registry.add(part.path, part.device, part.inode);
+             registry.add(part.path, part.device, part.inode, -1);
              const Made other = makeFile(dir, QStringLiteral("other")); // made while the part lives: another inode
              ::rename(other.path.constData(), part.path.constData());
              return part.path;
@@ -68,7 +72,7 @@ TEST(PartFileRegistry, TheEndRemovesOnlyTheFilesNotedByTheirIdentity)
         {"a noted part file whose renaming failed",
          [](PartFileRegistry& registry, const TempDir& dir) {
              const Made part = makeFile(dir, QStringLiteral(".tapemill-AbCdEf.part"));
-             registry.add(part.path, part.device, part.inode);
+             registry.add(part.path, part.device, part.inode, -1);
              registry.name(part.path, [] { return false; });
              return part.path;
          },
@@ -84,12 +88,49 @@ TEST(PartFileRegistry, TheEndRemovesOnlyTheFilesNotedByTheirIdentity)
     }
 }
 
+TEST(PartFileRegistry, APartFileWhoseFolderWasMovedIsRemovedWhereItIsNow)
+{
+    const TempDir dir;
+    dir.mkdir(QStringLiteral("Rec"));
+    PartFileRegistry registry;
+    const Made part = makeFile(dir, QStringLiteral("Rec/.tapemill-AbCdEf.part"));
+    const int fd = ::open(part.path.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    registry.add(part.path, part.device, part.inode, fd);
+    ASSERT_TRUE(QFile::rename(dir.file(QStringLiteral("Rec")), dir.file(QStringLiteral("Moved"))));
+    registry.removeAllAndClose();
+    ::close(fd);
+    EXPECT_FALSE(exists(QFile::encodeName(dir.file(QStringLiteral("Moved/.tapemill-AbCdEf.part")))));
+}
+
+// Outputs and copies are written in the folder they were begun in; a folder
+// put in its place meanwhile gets nothing, and nothing is left behind.
+TEST(PartFile, AFileGoesWhereItsFolderWentAndLeavesNothingBehind)
+{
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        const TempDir dir;
+        dir.mkdir(QStringLiteral("Rec"));
+        {
+            PartFile part(dir.file(QStringLiteral("Rec/news.wmv")));
+            ASSERT_EQ(::write(part.handle(), "wmv", 3), 3);
+            ASSERT_TRUE(QFile::rename(dir.file(QStringLiteral("Rec")), dir.file(QStringLiteral("Moved"))));
+            dir.mkdir(QStringLiteral("Rec"));
+            if (commit)
+                part.commit();
+        }
+        EXPECT_EQ(QFile::exists(dir.file(QStringLiteral("Moved/news.wmv"))), commit);
+        EXPECT_TRUE(QDir(dir.file(QStringLiteral("Rec"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_TRUE(QDir(dir.file(QStringLiteral("Moved"))).entryList({QStringLiteral(".tapemill-*")}, QDir::Hidden | QDir::Files).isEmpty());
+    }
+}
+
 TEST(PartFileRegistry, ANamedFileIsNoLongerAPartFile)
 {
     const TempDir dir;
     PartFileRegistry registry;
     const Made part = makeFile(dir, QStringLiteral(".tapemill-AbCdEf.part"));
-    registry.add(part.path, part.device, part.inode);
+    registry.add(part.path, part.device, part.inode, -1);
     ASSERT_TRUE(registry.name(part.path, [] { return true; }));
     // Whatever lies at that path by now is not the program's part file.
     registry.removeAllAndClose();
@@ -102,11 +143,11 @@ TEST(PartFileRegistry, DropRemovesTheFileOnlyWhileThePathNamesIt)
     PartFileRegistry registry;
     const Made part = makeFile(dir, QStringLiteral(".tapemill-AbCdEf.part"));
     const Made other = makeFile(dir, QStringLiteral("other"));
-    registry.add(part.path, other.device, other.inode); // noted, but the path names another file
+    registry.add(part.path, other.device, other.inode, -1); // noted, but the path names another file
     registry.drop(part.path);
     EXPECT_TRUE(exists(part.path));
 
-    registry.add(part.path, part.device, part.inode);
+    registry.add(part.path, part.device, part.inode, -1);
     registry.drop(part.path);
     EXPECT_FALSE(exists(part.path));
 }
@@ -117,7 +158,7 @@ TEST(PartFileRegistry, OnceEndingNoPartFileIsTakenOnOrNamed)
     PartFileRegistry registry;
     const Made part = makeFile(dir, QStringLiteral(".tapemill-AbCdEf.part"));
     registry.removeAllAndClose();
-    EXPECT_FALSE(registry.add(part.path, part.device, part.inode));
+    EXPECT_FALSE(registry.add(part.path, part.device, part.inode, -1));
     bool renamed = false;
     EXPECT_FALSE(registry.name(part.path, [&] { return renamed = true; }));
     EXPECT_EQ(errno, ECANCELED);
