@@ -40,6 +40,7 @@ MediaInput::MediaInput(const QString& nativePath, int outputWidth, int outputHei
       m_video(openVideoDecoder(outputWidth, outputHeight)),
       m_audio(openAudioDecoder())
 {
+    discardUnusedStreams();
 }
 
 int MediaInput::interrupted(void* self)
@@ -78,14 +79,40 @@ MediaInput::Decoder MediaInput::openVideoDecoder(int outputWidth, int outputHeig
     return openDecoder(MediaKind::Video, index, codec, halvedAtLeast ? AVDISCARD_BIDIR : AVDISCARD_DEFAULT);
 }
 
+// A broadcast recording may carry several sound streams (other languages,
+// audio description): of those of the video's programme that can be
+// decoded, the one the container marks as the default, else the first.
 std::optional<MediaInput::Decoder> MediaInput::openAudioDecoder() const
 {
-    const AVCodec* codec = nullptr;
-    const int index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, m_video.streamIndex, &codec, 0);
-    if (index == AVERROR_STREAM_NOT_FOUND)
+    const AVProgram* program = av_find_program_from_stream(m_format.get(), nullptr, m_video.streamIndex);
+    const unsigned count = program ? program->nb_stream_indexes : m_format->nb_streams;
+    int chosen = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        const int index = program ? int(program->stream_index[i]) : int(i);
+        const AVStream* stream = m_format->streams[index];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !avcodec_find_decoder(stream->codecpar->codec_id))
+            continue;
+        if (stream->disposition & AV_DISPOSITION_DEFAULT) {
+            chosen = index;
+            break;
+        }
+        if (chosen < 0)
+            chosen = index;
+    }
+    if (chosen < 0)
         return std::nullopt;
-    checkInput(index, "find the input's audio");
-    return openDecoder(MediaKind::Audio, index, codec, AVDISCARD_DEFAULT);
+    return openDecoder(MediaKind::Audio, chosen, avcodec_find_decoder(m_format->streams[chosen]->codecpar->codec_id),
+                       AVDISCARD_DEFAULT);
+}
+
+// The demuxer drops what no decoder takes (other sound, subtitles, data).
+void MediaInput::discardUnusedStreams()
+{
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const int index = int(i);
+        if (index != m_video.streamIndex && !(m_audio && index == m_audio->streamIndex))
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
 }
 
 MediaInput::Decoder MediaInput::openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec,

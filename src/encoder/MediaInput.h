@@ -56,6 +56,7 @@ private:
     Decoder openVideoDecoder(int outputWidth, int outputHeight) const;
     std::optional<Decoder> openAudioDecoder() const;
     Decoder openDecoder(MediaKind kind, int streamIndex, const AVCodec* codec, AVDiscard skipLoopFilter) const;
+    void discardUnusedStreams();
     const Decoder* decoderOf(int streamIndex) const;
     bool decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const;
 

@@ -221,6 +221,36 @@ TEST_F(EncoderTest, SoundWithGapsInItsTimestampsStaysInStepWithThePictures)
     EXPECT_NEAR(soundAfterPictures(output), soundAfterPictures(source), 0.05);
 }
 
+// Of several sound streams the one marked as the default is taken, else the
+// first; subtitles and other streams are passed over. The streams differ in
+// length, so that the output's sound tells which one it was.
+TEST_F(EncoderTest, TheDefaultSoundStreamIsTakenElseTheFirst)
+{
+    const struct {
+        const char* name;
+        const char* defaultStream; // -disposition of the second sound stream
+        double seconds;
+    } cases[] = {{"marked default", "default", 3}, {"none marked", "0", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = bed.fake.native(kInput);
+        QFile::remove(input);
+        QFile::remove(bed.fake.native(kOutput));
+        QDir().mkpath(QFileInfo(input).path());
+        runFfmpeg({"-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                   "sine=frequency=440:duration=1", "-f", "lavfi", "-i", "sine=frequency=880:duration=3", "-map",
+                   "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "mpeg4", "-c:a", "mp2", "-disposition:a:0", "0",
+                   "-disposition:a:1", c.defaultStream, "-f", "matroska", input});
+        const std::unique_ptr<Encoder> encoder = loadedEncoder();
+        encoder->Start();
+        EncoderTestbed::waitUntilStopped(*encoder);
+        const ProbedFile output = probeMedia(bed.fake.native(kOutput));
+        ASSERT_EQ(output.streams.size(), 2u);
+        const ProbedStream& sound = output.streams[0].width > 0 ? output.streams[1] : output.streams[0];
+        EXPECT_NEAR(sound.seconds, c.seconds, 0.2);
+    }
+}
+
 TEST_F(EncoderTest, LoadAndStartAreRefusedWhileEncoding)
 {
     bed.placeClip(ClipContent::VideoAndAudio, 30, kInput);

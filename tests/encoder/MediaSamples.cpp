@@ -29,6 +29,11 @@ void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
     QStringList args{"-y"};
     if (content == ClipContent::Interlaced)
         args << "-f" << "lavfi" << "-i" << fieldsSource(seconds);
+    else if (content == ClipContent::DetailAndMotion)
+        args << "-f" << "lavfi" << "-i"
+             << "mandelbrot=size=720x480:rate=30000/1001:maxiter=128:start_x=-0.743643887037151:"
+                "start_y=0.131825904205330:start_scale=0.02:end_scale=0.004:end_pts="
+                    + duration + ",noise=alls=6:allf=t,format=yuv420p,trim=duration=" + duration;
     else if (content != ClipContent::AudioOnly)
         args << "-f" << "lavfi" << "-i" << "testsrc2=size=720x480:rate=30000/1001:duration=" + duration;
     if (content != ClipContent::VideoOnly)
@@ -116,8 +121,10 @@ ProbedFile probeMedia(const QString& nativePath)
     // A stream lasts from time 0 to the end of its last packet.
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(format.get(), packet) >= 0) {
+        ProbedStream& stream = probed.streams[static_cast<std::size_t>(packet->stream_index)];
         if (packet->flags & AV_PKT_FLAG_KEY)
-            ++probed.streams[static_cast<std::size_t>(packet->stream_index)].keyFrames;
+            ++stream.keyFrames;
+        stream.bytes += packet->size;
         if (packet->pts != AV_NOPTS_VALUE) {
             std::int64_t& end = ends[static_cast<std::size_t>(packet->stream_index)];
             end = std::max(end, packet->pts + packet->duration);

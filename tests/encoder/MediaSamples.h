@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace tapemill::test {
@@ -12,8 +13,10 @@ namespace tapemill::test {
 // Interlaced: video and audio, the video woven from fields of a 59.94p
 // source, top field first (480i). GappedAudio: video and audio, the audio
 // with a gap of about 0.15 s in its timestamps every 3 s, as after reception
-// drop-outs. HighDefinition: see makeH264Clip.
-enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced, GappedAudio, HighDefinition };
+// drop-outs. DetailAndMotion: video and audio, the video a zoom into a
+// fractal with film-like grain, fine detail that moves. HighDefinition: see
+// makeH264Clip.
+enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced, GappedAudio, DetailAndMotion, HighDefinition };
 
 // Writes an MPEG-2 program stream (720x480 at 29.97 fps, MP2 audio) of the
 // given length; throws when ffmpeg fails.
@@ -49,6 +52,7 @@ struct ProbedStream {
     int channels = 0;
     double seconds = 0;
     int keyFrames = 0;
+    std::int64_t bytes = 0; // of all its packets
 };
 
 struct ProbedFile {

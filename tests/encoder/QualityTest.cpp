@@ -1,5 +1,6 @@
 #include "EncoderTestbed.h"
 
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -13,10 +14,22 @@ constexpr int kClipSeconds = 3;
 // made.
 constexpr int kVideoBitRate = 3000000;
 
-// How far below the ffmpeg command line at the same settings the encoder
-// may fall: what a viewer could not tell apart.
+// How far below the ffmpeg command line at the same settings and the same
+// actual bit rate the encoder may fall: what a viewer could not tell apart.
 constexpr double kLumaMarginDb = 0.2;
 constexpr double kChromaMarginDb = 0.5;
+// How close the bytes of the two encodings must come, and in how many tries.
+constexpr double kRateMatch = 0.03;
+constexpr int kRateRounds = 4;
+
+std::int64_t videoBytes(const QString& encoded)
+{
+    for (const ProbedStream& stream : probeMedia(encoded).streams) {
+        if (stream.width > 0)
+            return stream.bytes;
+    }
+    return 0;
+}
 
 struct QualityCase {
     const char* name;
@@ -63,10 +76,24 @@ TEST_P(QualityTest, KeepsUpWithTheFfmpegCommandLine)
     encoder->Start();
     EncoderTestbed::waitUntilStopped(*encoder);
 
+    // ffmpeg's rate control lands elsewhere than ours on a short clip: its
+    // target is corrected until both spend the same bytes on the pictures.
     const QString ffmpegOutput = bed.fake.native(QStringLiteral("C:\\Rec\\ffmpeg.wmv"));
-    runFfmpeg(QStringList{"-y", "-i", bed.fake.native(kInput)} + c.ffmpegFilter
-              + QStringList{"-c:v", "wmv2", "-s", QStringLiteral("%1x%2").arg(c.width).arg(c.height), "-r",
-                            "30000/1001", "-b:v", QString::number(kVideoBitRate), "-g", "240", "-an", "-f", "asf", ffmpegOutput});
+    const std::int64_t ourBytes = videoBytes(bed.fake.native(kOutput));
+    double ffmpegTarget = kVideoBitRate;
+    std::int64_t theirBytes = 0;
+    for (int round = 0; round < kRateRounds; ++round) {
+        runFfmpeg(QStringList{"-y", "-i", bed.fake.native(kInput)} + c.ffmpegFilter
+                  + QStringList{"-c:v", "wmv2", "-s", QStringLiteral("%1x%2").arg(c.width).arg(c.height), "-r",
+                                "30000/1001", "-b:v", QString::number(qint64(ffmpegTarget)), "-g", "240", "-an", "-f",
+                                "asf", ffmpegOutput});
+        theirBytes = videoBytes(ffmpegOutput);
+        if (std::abs(double(theirBytes) / double(ourBytes) - 1) <= kRateMatch)
+            break;
+        ffmpegTarget *= double(ourBytes) / double(theirBytes);
+    }
+    std::printf("video bytes ours %lld, ffmpeg %lld\n", static_cast<long long>(ourBytes),
+                static_cast<long long>(theirBytes));
 
     const Psnr ours = measure(bed.fake.native(kOutput));
     const Psnr theirs = measure(ffmpegOutput);
@@ -82,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QualityCase{"Progressive", ClipContent::VideoAndAudio, 320, 240, {}},
                       // Halved before scaling; B pictures are not deblocked.
                       QualityCase{"HighDefinition", ClipContent::HighDefinition, 320, 240, {}},
+                      QualityCase{"DetailAndMotion", ClipContent::DetailAndMotion, 320, 240, {}},
                       QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"}},
                       QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}}),
     [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
