@@ -1,6 +1,8 @@
 #include "RealPlatform.h"
 
 #include "ConsoleMessageBoxes.h"
+#include "FileSystemName.h"
+#include "PartFileRegistry.h"
 #include "ProgramFolder.h"
 #include "QtMessageBoxes.h"
 #include "WinPath.h"
@@ -22,6 +24,9 @@ RealPlatform::RealPlatform(bool windowed, ConsoleWriter* echo)
       // The recorder's dialog is dismissed on any display, also by a program without windows.
       m_windows(openWindowSystem())
 {
+    // Part files are noted in the program's folder, so that a start after a
+    // kill removes what was left.
+    PartFileRegistry::process().keepListIn(toFileSystem(m_programFolderNative + QStringLiteral("/Tapemill.parts")));
     if (windowed)
         m_messageBoxes = std::make_unique<QtMessageBoxes>();
     else

@@ -89,8 +89,9 @@ public:
     // An opened file for chunked copies; throws when the open fails.
     virtual std::unique_ptr<QFile> openForReading(const QString& path) const = 0;
 
-    // Removes the part files of writers that are gone from a Linux folder.
-    virtual void removeAbandonedPartFiles(const QString& nativeFolder) = 0;
+    // Removes the part files that earlier runs of the program made and left
+    // (killed before they could), by their identity.
+    virtual void removeAbandonedPartFiles() = 0;
 
     // The Linux path of a Windows path, or nullopt when its drive is unmapped.
     virtual std::optional<QString> nativePath(const QString& path) const = 0;

@@ -138,23 +138,5 @@ void PartFile::discard() noexcept
     m_partPath.clear();
 }
 
-void removeAbandonedPartFiles(const QString& nativeFolder)
-{
-    const QStringList names = QDir(nativeFolder).entryList({kPrefix + u'*' + kSuffix},
-                                                          QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!PartFile::isPartFileName(name))
-            continue;
-        const QByteArray path = toFileSystem(nativeFolder + u'/' + name);
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A writer holds its part file locked; a name of this form is never
-        // made again, so the file cannot be taken up between lock and unlink.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
-}
 
 } // namespace tapemill

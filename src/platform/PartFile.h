@@ -50,8 +50,4 @@ private:
     bool m_committed = false;
 };
 
-// Removes the part files that no running writer holds, leftovers of a run
-// that was killed.
-void removeAbandonedPartFiles(const QString& nativeFolder);
-
 } // namespace tapemill

@@ -36,6 +36,15 @@ public:
     // Removes every part file still noted and takes no new ones.
     void removeAllAndClose();
 
+    // Notes the part files also in a list file (the program's folder), so
+    // that the next start can remove what a run that was killed left: every
+    // part file made is noted there by identity, and struck off once named
+    // or dropped.
+    void keepListIn(const QByteArray& listPath);
+    // Removes the part files the list holds from earlier runs while they are
+    // still those files and no writer holds them, and begins the list anew.
+    void removeLeftovers();
+
 private:
     struct Entry {
         QByteArray path;
@@ -45,10 +54,12 @@ private:
     };
     std::vector<Entry>::iterator find(const QByteArray& path);
     static void removeIfSame(const Entry& entry);
+    void noteInList(char mark, const Entry& entry) const;
 
     std::mutex m_mutex;
     std::vector<Entry> m_entries;
     bool m_closed = false;
+    QByteArray m_listPath;
 };
 
 } // namespace tapemill

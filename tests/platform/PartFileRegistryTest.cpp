@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,70 @@ TEST(PartFile, AFileGoesWhereItsFolderWentAndLeavesNothingBehind)
         EXPECT_TRUE(QDir(dir.file(QStringLiteral("Rec"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         EXPECT_TRUE(QDir(dir.file(QStringLiteral("Moved"))).entryList({QStringLiteral(".tapemill-*")}, QDir::Hidden | QDir::Files).isEmpty());
     }
+}
+
+// A run that was killed left its part files; the next start removes them,
+// and only them, by their identity.
+TEST(PartFileRegistry, TheNextStartRemovesWhatAKilledRunLeft)
+{
+    const struct {
+        const char* what;
+        // Gives a descriptor to close once the next run has started, or -1.
+        std::function<int(const Made&, const TempDir&)> meanwhile;
+        bool remains;
+    } cases[] = {
+        {"left as it was", [](const Made&, const TempDir&) { return -1; }, false},
+        {"another file under its name",
+         [](const Made& part, const TempDir& dir) {
+             const Made other = makeFile(dir, QStringLiteral("other"));
+             ::rename(other.path.constData(), part.path.constData());
+             return -1;
+         },
+         true},
+        {"held by a writer",
+         [](const Made& part, const TempDir&) {
+             const int fd = ::open(part.path.constData(), O_RDONLY | O_CLOEXEC);
+             ::flock(fd, LOCK_EX);
+             return fd;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const QByteArray list = QFile::encodeName(dir.file(QStringLiteral("Tapemill.parts")));
+        const Made part = makeFile(dir, QStringLiteral(".tapemill-AbCdEf.part"));
+        {
+            PartFileRegistry killedRun;
+            killedRun.keepListIn(list);
+            killedRun.add(part.path, part.device, part.inode, -1);
+        }
+        const int writer = c.meanwhile(part, dir);
+        PartFileRegistry nextRun;
+        nextRun.keepListIn(list);
+        nextRun.removeLeftovers();
+        EXPECT_EQ(exists(part.path), c.remains);
+        if (writer >= 0)
+            ::close(writer);
+    }
+}
+
+TEST(PartFileRegistry, ANamedOrDroppedFileIsStruckOffTheList)
+{
+    const TempDir dir;
+    const QByteArray list = QFile::encodeName(dir.file(QStringLiteral("Tapemill.parts")));
+    const Made named = makeFile(dir, QStringLiteral(".tapemill-Named1.part"));
+    {
+        PartFileRegistry run;
+        run.keepListIn(list);
+        run.add(named.path, named.device, named.inode, -1);
+        ASSERT_TRUE(run.name(named.path, [] { return true; }));
+    }
+    // The name now belongs to whatever took it; the list no longer holds it.
+    PartFileRegistry nextRun;
+    nextRun.keepListIn(list);
+    nextRun.removeLeftovers();
+    EXPECT_TRUE(exists(named.path));
 }
 
 TEST(PartFileRegistry, ANamedFileIsNoLongerAPartFile)

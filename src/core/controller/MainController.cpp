@@ -53,6 +53,7 @@ void MainController::Load()
     run([this] {
         CheckEncoder();
         AcquireInstanceLock();
+        m_context.platform.files.removeAbandonedPartFiles();
         MainWindowView& view = m_context.view;
         view.setMainIcon(icon::kIdle);
         view.SetMainCaptions();

@@ -60,8 +60,7 @@ std::optional<SettingsLoader::Problem> SettingsLoader::problemWith(const Setting
     return Problem{false, message};
 }
 
-// Says once per target folder how writers are detected there, and clears
-// away the part files that a killed run left.
+// Says once per target folder how writers are detected there.
 void SettingsLoader::prepareTargetFolder()
 {
     Platform& platform = m_context.platform;
@@ -73,7 +72,6 @@ void SettingsLoader::prepareTargetFolder()
         platform.log.write(platform.writers.describe(*folder));
         m_describedFolder = *folder;
     }
-    platform.files.removeAbandonedPartFiles(*folder);
 }
 
 void SettingsLoader::askStartTime()

@@ -87,7 +87,6 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
     const auto nativeDestination = files.nativePath(destination);
     if (!nativeDestination)
         throw Error(QStringLiteral("No drive holds %1").arg(destination));
-    files.removeAbandonedPartFiles(QFileInfo(*nativeDestination).path());
 
     std::unique_ptr<QFile> in = files.openForReading(source);
     // Written under a part file's name: a stop or a failure leaves nothing

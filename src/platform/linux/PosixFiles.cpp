@@ -5,6 +5,7 @@
 #include "FileIdentity.h"
 #include "FileSystemName.h"
 #include "PartFile.h"
+#include "PartFileRegistry.h"
 #include "RegularFile.h"
 #include "WinPath.h"
 
@@ -33,9 +34,9 @@ PosixFiles::PosixFiles(const DriveMap& drives) : m_drives(drives)
 {
 }
 
-void PosixFiles::removeAbandonedPartFiles(const QString& nativeFolder)
+void PosixFiles::removeAbandonedPartFiles()
 {
-    tapemill::removeAbandonedPartFiles(nativeFolder);
+    PartFileRegistry::process().removeLeftovers();
 }
 
 std::optional<QString> PosixFiles::nativePath(const QString& path) const

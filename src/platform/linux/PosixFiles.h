@@ -27,7 +27,7 @@ public:
     QByteArray readAll(const QString& path) const override;
     void replaceContents(const QString& path, const QByteArray& bytes) override;
     std::unique_ptr<QFile> openForReading(const QString& path) const override;
-    void removeAbandonedPartFiles(const QString& nativeFolder) override;
+    void removeAbandonedPartFiles() override;
     std::optional<QString> nativePath(const QString& path) const override;
 
 private:
