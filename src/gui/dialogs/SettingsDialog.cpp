@@ -43,11 +43,18 @@ QLabel* underlinedLabel(QWidget* parent, const char* name, qreal points)
     return label;
 }
 
+// The yellow comes with its own dark text: a dark theme's light text would
+// not read on it.
 void markRequired(QWidget* field)
 {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, kRequiredColour);
     palette.setColor(QPalette::Button, kRequiredColour);
+    for (const QPalette::ColorRole text : {QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, text, Qt::black);
+        palette.setColor(QPalette::Inactive, text, Qt::black);
+        palette.setColor(QPalette::Disabled, text, Qt::darkGray);
+    }
     field->setPalette(palette);
 }
 

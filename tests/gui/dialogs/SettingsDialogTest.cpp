@@ -3,6 +3,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "session/SessionFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -149,10 +150,20 @@ TEST_F(SettingsDialogTest, ShowsEveryCaption)
 
 TEST_F(SettingsDialogTest, RequiredFieldsAreYellowAndHeadingsUnderlined)
 {
+    // A dark theme: light text on dark fields.
+    QPalette dark = QApplication::palette();
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Base, Qt::black);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
     const auto dialog = open();
+    QApplication::setPalette(before);
     for (const char* name : {"txtFolder", "txtFileExt", "txtWMEFile", "cmbFileExtension"}) {
-        const auto* widget = control<QWidget>(*dialog, name);
-        EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(255, 255, 0)) << name;
+        const QPalette palette = control<QWidget>(*dialog, name)->palette();
+        EXPECT_EQ(palette.color(QPalette::Base), QColor(255, 255, 0)) << name;
+        EXPECT_EQ(palette.color(QPalette::Text), QColor(Qt::black)) << name << ": readable on the yellow";
+        EXPECT_EQ(palette.color(QPalette::ButtonText), QColor(Qt::black)) << name;
     }
     EXPECT_NE(field(*dialog, "txtLocalFolder")->palette().color(QPalette::Base), QColor(255, 255, 0));
 
