@@ -5,8 +5,6 @@
 #include "FileSystemName.h"
 #include "PartFileRegistry.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>

@@ -14,7 +14,8 @@ class ConversionProgress;
 // Converts a movie file into its output with the encoder and the user's
 // session file, watching for the end, the Stop command, a full target drive
 // and a new recording; then hands the output to the transfers and may delete
-// the source. A failure leaves an empty placeholder output.
+// the source. A recording the encoder cannot read is marked with an empty
+// placeholder output; a fault of the set-up holds the recording instead.
 class ConversionJob {
 public:
     static constexpr int kMinimumFreeMegabytes = 500;

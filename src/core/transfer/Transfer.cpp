@@ -5,8 +5,6 @@
 #include "PartFile.h"
 #include "WinPath.h"
 
-#include <QFileInfo>
-
 namespace tapemill {
 
 namespace {
