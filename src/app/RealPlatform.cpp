@@ -14,13 +14,14 @@ namespace tapemill {
 
 RealPlatform::RealPlatform(bool windowed, ConsoleWriter* echo)
     : m_programFolderNative(programFolderNative()),
+      m_log(m_programFolderNative, echo),
       m_drives(m_programFolderNative),
       m_files(m_drives),
       m_registry(m_files, winpath::join(m_drives.toWindows(m_programFolderNative), FileRegistry::fileName())),
       m_encoders(m_drives, m_files, m_registry),
+      m_power(m_log),
       m_instanceLock(m_programFolderNative),
       m_writers(m_clock),
-      m_log(m_programFolderNative, echo),
       // The recorder's dialog is dismissed on any display, also by a program without windows.
       m_windows(openWindowSystem())
 {

@@ -29,6 +29,7 @@ public:
 
 private:
     QString m_programFolderNative;
+    FileLog m_log;
     SystemClock m_clock;
     QtEventPump m_events;
     LinuxDriveMap m_drives;
@@ -39,7 +40,6 @@ private:
     QtDesktop m_desktop;
     LockFileInstanceLock m_instanceLock;
     LinuxWriterDetection m_writers;
-    FileLog m_log;
     std::unique_ptr<WindowSystem> m_windows;
     std::unique_ptr<MessageBoxes> m_messageBoxes;
 };

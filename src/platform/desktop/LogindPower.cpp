@@ -1,7 +1,6 @@
 #include "LogindPower.h"
 
 #include <QDBusMessage>
-#include <QtDebug>
 
 namespace tapemill {
 
@@ -16,7 +15,7 @@ constexpr int kCallTimeoutMs = 5000;
 
 } // namespace
 
-LogindPower::LogindPower(const QDBusConnection& systemBus) : m_bus(systemBus) {}
+LogindPower::LogindPower(Log& log, const QDBusConnection& systemBus) : m_log(log), m_bus(systemBus) {}
 
 void LogindPower::inhibitSleep()
 {
@@ -30,7 +29,8 @@ void LogindPower::inhibitSleep()
         return;
     m_lock = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
     if (!m_lock.isValid())
-        qWarning() << "logind Inhibit gave no lock: the bus connection does not pass file descriptors";
+        m_log.write(QStringLiteral("Stand-by cannot be held off during conversions: the system bus passes no file "
+                                   "descriptors. Conversions go on all the same."));
 }
 
 void LogindPower::releaseSleep()
@@ -52,8 +52,12 @@ QDBusMessage LogindPower::callManager(const QString& method, const QVariantList&
     if (reply.type() == QDBusMessage::ReplyMessage) {
         m_failureLogged = false;
     } else if (!m_failureLogged) {
-        // Logged once until a call succeeds again: the hook runs on every tick.
-        qWarning().noquote() << "logind" << method << "failed:" << reply.errorName() << reply.errorMessage();
+        // Said once until a call succeeds again: the hook runs on every tick.
+        const QString what = method == QLatin1String("Suspend")
+            ? QStringLiteral("The computer cannot be put into stand-by")
+            : QStringLiteral("Stand-by cannot be held off during conversions");
+        m_log.write(QStringLiteral("%1: logind cannot be reached (%2). Conversions go on all the same.")
+                        .arg(what, reply.errorMessage()));
         m_failureLogged = true;
     }
     return reply;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Log.h"
 #include "Power.h"
 
 #include <QDBusConnection>
@@ -10,10 +11,11 @@ namespace tapemill {
 // Power through systemd-logind on the system bus: the lock is a "sleep"
 // inhibitor in "block" mode, held as long as its file descriptor is open;
 // the stand-by request is Suspend without interaction. Failures (no system
-// bus, no logind, a refusal) are logged and otherwise ignored.
+// bus, no logind, a refusal) are said once in the log, in plain words, and
+// otherwise ignored: conversions go on without.
 class LogindPower : public Power {
 public:
-    explicit LogindPower(const QDBusConnection& systemBus = QDBusConnection::systemBus());
+    explicit LogindPower(Log& log, const QDBusConnection& systemBus = QDBusConnection::systemBus());
 
     void inhibitSleep() override;
     void releaseSleep() override;
@@ -23,6 +25,7 @@ public:
 private:
     QDBusMessage callManager(const QString& method, const QVariantList& arguments);
 
+    Log& m_log;
     QDBusConnection m_bus;
     QDBusUnixFileDescriptor m_lock;
     bool m_failureLogged = false;

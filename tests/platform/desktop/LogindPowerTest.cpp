@@ -1,3 +1,4 @@
+#include "FakeLog.h"
 #include "LogindMock.h"
 #include "LogindPower.h"
 #include "WaitUntil.h"
@@ -19,13 +20,14 @@ protected:
     QDBusConnection programBus() const { return logind.bus().connect(QStringLiteral("program")); }
 
     LogindMock logind;
+    FakeLog log;
 };
 
 } // namespace
 
 TEST_F(LogindPowerTest, HoldsOneBlockingSleepInhibitorUntilReleased)
 {
-    LogindPower power(programBus());
+    LogindPower power(log, programBus());
     EXPECT_FALSE(power.sleepInhibited());
 
     power.inhibitSleep();
@@ -47,23 +49,35 @@ TEST_F(LogindPowerTest, HoldsOneBlockingSleepInhibitorUntilReleased)
 
 TEST_F(LogindPowerTest, SuspendsWithoutAskingTheUser)
 {
-    LogindPower power(programBus());
+    LogindPower power(log, programBus());
     power.requestSuspend();
     EXPECT_EQ(logind.calls(QStringLiteral("Suspend")), QStringList{QStringLiteral("false")});
 }
 
-TEST(LogindPowerWithoutLogind, CarriesOn)
+// Without logind or without a bus, conversions go on, and the log says so
+// once in plain words, not on every tick.
+TEST(LogindPowerWithoutLogind, CarriesOnAndSaysSoOnce)
 {
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    LogindPower power(bus.connect(QStringLiteral("program")));
-    power.inhibitSleep();
-    EXPECT_FALSE(power.sleepInhibited());
+    FakeLog log;
+    LogindPower power(log, bus.connect(QStringLiteral("program")));
+    for (int tick = 0; tick < 3; ++tick) {
+        power.inhibitSleep();
+        EXPECT_FALSE(power.sleepInhibited());
+        power.releaseSleep();
+    }
     power.requestSuspend();
-    power.releaseSleep();
-    EXPECT_FALSE(power.sleepInhibited());
+    EXPECT_EQ(log.lines.size(), 1) << log.lines.join(u'\n').toStdString();
+    EXPECT_EQ(log.linesWith(QStringLiteral("Stand-by cannot be held off during conversions: logind cannot be "
+                                           "reached"))
+                  .size(),
+              1);
 
-    LogindPower withoutBus(QDBusConnection(QStringLiteral("no such connection")));
+    FakeLog alone;
+    LogindPower withoutBus(alone, QDBusConnection(QStringLiteral("no such connection")));
+    withoutBus.inhibitSleep();
     withoutBus.inhibitSleep();
     EXPECT_FALSE(withoutBus.sleepInhibited());
+    EXPECT_EQ(alone.lines.size(), 1);
 }
