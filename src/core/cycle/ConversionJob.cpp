@@ -191,17 +191,21 @@ void ConversionJob::journal(const FollowUpJournal::Entry& entry)
 QStringList ConversionJob::copyOutput(FollowUpJournal::Entry& entry)
 {
     const Conversion& conversion = entry.conversion;
+    const Files& files = m_context.platform.files;
+    // This program's copy in the folder, as it is now, if there is one.
+    const auto ourCopyIn = [&](const QString& folder) -> std::optional<FollowUpJournal::MadeCopy> {
+        const auto native = files.nativePath(winpath::join(folder, conversion.output.fileName()));
+        const auto made = native ? m_state.madeFiles.ours(files, *native) : std::nullopt;
+        return made ? std::optional(FollowUpJournal::MadeCopy{*native, *made}) : std::nullopt;
+    };
     const auto copied = [&](const QString& folder) {
-        const QString destination = winpath::join(folder, conversion.output.fileName());
-        const auto native = m_context.platform.files.nativePath(destination);
-        return native && std::any_of(entry.copies.cbegin(), entry.copies.cend(), [&](const auto& copy) {
-                   return copy.nativePath == *native && m_state.madeFiles.ours(m_context.platform.files, *native);
-               });
+        const auto copy = ourCopyIn(folder);
+        return copy && std::any_of(entry.copies.cbegin(), entry.copies.cend(),
+                                   [&](const auto& journaled) { return journaled.nativePath == copy->nativePath; });
     };
     const auto noteCopy = [&](const QString& folder) {
-        const auto native = m_context.platform.files.nativePath(winpath::join(folder, conversion.output.fileName()));
-        if (const auto made = native ? m_state.madeFiles.ours(m_context.platform.files, *native) : std::nullopt) {
-            entry.copies.append({*native, *made});
+        if (const auto copy = ourCopyIn(folder)) {
+            entry.copies.append(*copy);
             journal(entry);
         }
     };

@@ -17,16 +17,17 @@ FolderClaim::~FolderClaim()
 
 bool FolderClaim::claim(const QString& nativeFolder)
 {
-    const int fd = ::open(toFileSystem(nativeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Asked on every tick: while the folder is the one held, a look is enough.
+    const QByteArray path = toFileSystem(nativeFolder);
+    struct stat now {};
+    if (m_fd >= 0 && ::stat(path.constData(), &now) == 0 && now.st_dev == m_device && now.st_ino == m_inode)
+        return true;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0)
             ::close(fd);
         return true; // nothing to convert there, nothing to share
-    }
-    if (m_fd >= 0 && st.st_dev == m_device && st.st_ino == m_inode) {
-        ::close(fd);
-        return true;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
