@@ -142,6 +142,9 @@ AVRational MediaInput::timeBase(MediaKind kind) const
 
 std::int64_t MediaInput::startTime(MediaKind kind) const
 {
+    const AVStream& video = *m_format->streams[m_video.streamIndex];
+    if (video.start_time != AV_NOPTS_VALUE)
+        return av_rescale_q(video.start_time, video.time_base, timeBase(kind));
     if (m_format->start_time == AV_NOPTS_VALUE)
         return 0;
     return av_rescale_q(m_format->start_time, AV_TIME_BASE_Q, timeBase(kind));

@@ -29,7 +29,10 @@ public:
 
     bool hasAudio() const { return m_audio.has_value(); }
     AVRational timeBase(MediaKind kind) const;
-    // Where the input's timeline begins, in the stream's time base.
+    // Where the output's timeline begins, in the stream's time base: at the
+    // first picture, so that the output's picture times fall on the
+    // source's pictures as they would from the input's own start (sound
+    // before it is cut).
     std::int64_t startTime(MediaKind kind) const;
     // How the video stream says its pictures are interlaced.
     AVFieldOrder fieldOrder() const;

@@ -16,9 +16,16 @@ namespace tapemill::test {
 
 namespace {
 
-QString fieldsSource(int seconds)
+bool isInterlaced(ClipContent content)
 {
-    return QStringLiteral("testsrc2=size=720x480:rate=60000/1001:duration=%1").arg(seconds);
+    return content == ClipContent::Interlaced || content == ClipContent::InterlacedPal;
+}
+
+QString fieldsSource(ClipContent content, int seconds)
+{
+    const QString format = content == ClipContent::InterlacedPal ? QStringLiteral("720x576:rate=50")
+                                                                  : QStringLiteral("720x480:rate=60000/1001");
+    return QStringLiteral("testsrc2=size=%1:duration=%2").arg(format).arg(seconds);
 }
 
 } // namespace
@@ -27,8 +34,8 @@ void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
 {
     const QString duration = QString::number(seconds);
     QStringList args{"-y"};
-    if (content == ClipContent::Interlaced)
-        args << "-f" << "lavfi" << "-i" << fieldsSource(seconds);
+    if (isInterlaced(content))
+        args << "-f" << "lavfi" << "-i" << fieldsSource(content, seconds);
     else if (content == ClipContent::DetailAndMotion)
         args << "-f" << "lavfi" << "-i"
              << "mandelbrot=size=720x480:rate=30000/1001:maxiter=128:start_x=-0.743643887037151:"
@@ -38,7 +45,7 @@ void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds)
         args << "-f" << "lavfi" << "-i" << "testsrc2=size=720x480:rate=30000/1001:duration=" + duration;
     if (content != ClipContent::VideoOnly)
         args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000:duration=" + duration;
-    if (content == ClipContent::Interlaced)
+    if (isInterlaced(content))
         args << "-vf" << "tinterlace=interleave_top,setfield=tff" << "-flags" << "+ildct+ilme" << "-top" << "1";
     if (content == ClipContent::GappedAudio)
         args << "-af" << "aselect='lt(mod(t\\,3)\\,2.87)'";
@@ -57,9 +64,9 @@ void makeH264Clip(const QString& nativePath, int seconds)
                "mpegts", nativePath});
 }
 
-QStringList interlacedClipSource(int seconds)
+QStringList interlacedClipSource(ClipContent content, int seconds)
 {
-    return {"-f", "lavfi", "-i", fieldsSource(seconds) + ",select='not(mod(n\\,2))'"};
+    return {"-f", "lavfi", "-i", fieldsSource(content, seconds) + ",select='not(mod(n\\,2))',fps=30000/1001"};
 }
 
 QString runFfmpeg(const QStringList& args)

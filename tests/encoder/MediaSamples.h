@@ -11,12 +11,22 @@ namespace tapemill::test {
 // libavformat reads back from an encoded file.
 
 // Interlaced: video and audio, the video woven from fields of a 59.94p
-// source, top field first (480i). GappedAudio: video and audio, the audio
+// source, top field first (480i). InterlacedPal: the same at 576i, 25
+// pictures a second, which the output's 29.97 repeats now and then. GappedAudio: video and audio, the audio
 // with a gap of about 0.15 s in its timestamps every 3 s, as after reception
 // drop-outs. DetailAndMotion: video and audio, the video a zoom into a
 // fractal with film-like grain, fine detail that moves. HighDefinition: see
 // makeH264Clip.
-enum class ClipContent { VideoAndAudio, VideoOnly, AudioOnly, Interlaced, GappedAudio, DetailAndMotion, HighDefinition };
+enum class ClipContent {
+    VideoAndAudio,
+    VideoOnly,
+    AudioOnly,
+    Interlaced,
+    InterlacedPal,
+    GappedAudio,
+    DetailAndMotion,
+    HighDefinition
+};
 
 // Writes an MPEG-2 program stream (720x480 at 29.97 fps, MP2 audio) of the
 // given length; throws when ffmpeg fails.
@@ -26,9 +36,10 @@ void makeMpeg2Clip(const QString& nativePath, ClipContent content, int seconds);
 // transport stream, as broadcast; throws when ffmpeg fails.
 void makeH264Clip(const QString& nativePath, int seconds);
 
-// ffmpeg's input arguments for the picture an interlaced clip was made
-// from, at the instants of its top fields.
-QStringList interlacedClipSource(int seconds);
+// ffmpeg's input arguments for the pictures an interlaced clip was made
+// from, at the instants of its top fields, as 29.97 pictures a second show
+// them from the first on.
+QStringList interlacedClipSource(ClipContent content, int seconds);
 
 // Runs the ffmpeg command-line tool; throws when it fails. Returns what it
 // printed on standard error.

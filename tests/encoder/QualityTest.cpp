@@ -46,8 +46,8 @@ protected:
     QStringList reference() const
     {
         const QualityCase& c = GetParam();
-        if (c.clip == ClipContent::Interlaced)
-            return interlacedClipSource(kClipSeconds);
+        if (c.clip == ClipContent::Interlaced || c.clip == ClipContent::InterlacedPal)
+            return interlacedClipSource(c.clip, kClipSeconds);
         return {"-i", bed.fake.native(kInput)};
     }
 
@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QualityCase{"HighDefinition", ClipContent::HighDefinition, 320, 240, {}},
                       QualityCase{"DetailAndMotion", ClipContent::DetailAndMotion, 320, 240, {}},
                       QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"}},
-                      QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}}),
+                      QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}},
+                      // The sound starts a little before the pictures: the
+                      // repeated pictures fall where they do from the first.
+                      QualityCase{"InterlacedPal", ClipContent::InterlacedPal, 320, 240, {"-vf", "yadif"}}),
     [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
 
 } // namespace
