@@ -27,7 +27,7 @@ AVFilterContext* addFilter(AVFilterGraph& graph, const char* name, const QString
 
 } // namespace
 
-Deinterlacer::Deinterlacer(const AVFrame& first, AVRational timeBase)
+Deinterlacer::Deinterlacer(const AVFrame& first, AVRational timeBase, int outputWidth)
     : m_graph(avfilter_graph_alloc()), m_width(first.width), m_height(first.height), m_format(first.format),
       m_timeBase(timeBase)
 {
@@ -50,7 +50,14 @@ Deinterlacer::Deinterlacer(const AVFrame& first, AVRational timeBase)
     // out below yadif on fast motion.
     AVFilterContext* yadif = addFilter(*m_graph, "yadif", QStringLiteral("mode=send_frame:parity=auto:deint=interlaced"));
     m_sink = addFilter(*m_graph, "buffersink", {});
-    check(avfilter_link(m_source, 0, yadif, 0), "link the deinterlacer");
+    if (outputWidth < first.width) {
+        AVFilterContext* narrow =
+            addFilter(*m_graph, "scale", QStringLiteral("w=%1:h=ih:flags=bicubic").arg(outputWidth));
+        check(avfilter_link(m_source, 0, narrow, 0), "link the deinterlacer");
+        check(avfilter_link(narrow, 0, yadif, 0), "link the deinterlacer");
+    } else {
+        check(avfilter_link(m_source, 0, yadif, 0), "link the deinterlacer");
+    }
     check(avfilter_link(yadif, 0, m_sink, 0), "link the deinterlacer");
     check(avfilter_graph_config(m_graph.get(), nullptr), "set up the deinterlacer");
 }

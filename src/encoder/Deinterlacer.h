@@ -10,11 +10,14 @@ namespace tapemill {
 
 // libavfilter's yadif: one progressive picture per interlaced one, at the
 // time of its first field. Pictures marked progressive pass unchanged.
+// Pictures wider than the output are first narrowed to its width: scaling
+// along the lines keeps the fields apart, and yadif then has a fraction of
+// the pixels to look at (a fifth at 576i, a sixth at 1080i).
 class Deinterlacer {
 public:
     // Set up for pictures of the size, format and aspect of the first one;
     // their pts are in timeBase.
-    Deinterlacer(const AVFrame& first, AVRational timeBase);
+    Deinterlacer(const AVFrame& first, AVRational timeBase, int outputWidth);
 
     // Hands over a picture (null at the end); the deinterlacer keeps a
     // reference to it and leaves it unchanged.

@@ -19,11 +19,12 @@ namespace tapemill {
 namespace {
 
 // Decoded frames in flight between the two threads: enough to ride out
-// the uneven cost of MPEG pictures, few enough to keep memory small: up to
-// 16, and no more than some 48 MB of full-size pictures (4 at 4K).
+// the uneven cost of MPEG pictures, few enough to keep memory near what the
+// decoder alone needs: up to 16, and no more than some 16 MB of full-size
+// pictures (5 at 1080p, 4 at 4K).
 std::size_t queueCapacityFor(std::int64_t picturePixels)
 {
-    constexpr std::int64_t kQueueBytes = 48 * 1024 * 1024;
+    constexpr std::int64_t kQueueBytes = 16 * 1024 * 1024;
     const std::int64_t pictureBytes = std::max<std::int64_t>(1, picturePixels * 3 / 2); // 4:2:0
     return static_cast<std::size_t>(std::clamp<std::int64_t>(kQueueBytes / pictureBytes, 4, 16));
 }
@@ -62,7 +63,7 @@ void scale(DecodedFrame& picture, VideoScaler& scaler)
 void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue, std::int64_t& intactPictures)
 {
     VideoScaler scaler(video.width, video.height);
-    ProgressivePictures progressive(input.fieldOrder(), input.timeBase(MediaKind::Video));
+    ProgressivePictures progressive(input.fieldOrder(), input.timeBase(MediaKind::Video), video.width);
     const ProgressivePictures::Sink pushPicture = [&](ffmpeg::FramePtr picture) {
         DecodedFrame frame{MediaKind::Video, std::move(picture)};
         if (queue.size() >= queue.capacity() / 2)

@@ -19,17 +19,18 @@ namespace {
 
 // Frame threads wait for the rows of the pictures they predict from and
 // hand their pictures over in order. With FFmpeg's own count (one more than
-// the cores) the cores idle a fifth of the time on 1080p H.264; three per
-// core halve that, for some 8 MB more memory per thread at 1080p. Above
-// 1080p each thread holds pictures of 12 MB and more: there FFmpeg's own
-// count keeps the memory near the command line's. FFmpeg itself goes no
-// higher than 16.
+// the cores) the cores idle a fifth of the time on 1080p H.264; two per core
+// keep them busier for some 8 MB more memory per thread at 1080p (three per
+// core took HEVC 1080p to 1.2 times the command line's memory). Above 1080p
+// each thread holds pictures of 12 MB and more: there FFmpeg's own count
+// keeps the memory near the command line's. FFmpeg itself goes no higher
+// than 16.
 int decoderThreads(const AVCodecParameters& picture)
 {
     constexpr std::int64_t kFullHdPixels = 1920 * 1088;
     if (std::int64_t{picture.width} * picture.height > kFullHdPixels)
         return std::min(av_cpu_count() + 1, 16);
-    return std::min(3 * av_cpu_count(), 16);
+    return std::min(2 * av_cpu_count(), 16);
 }
 
 } // namespace

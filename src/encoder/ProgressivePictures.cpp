@@ -2,8 +2,8 @@
 
 namespace tapemill {
 
-ProgressivePictures::ProgressivePictures(AVFieldOrder streamFieldOrder, AVRational timeBase)
-    : m_streamFieldOrder(streamFieldOrder), m_timeBase(timeBase)
+ProgressivePictures::ProgressivePictures(AVFieldOrder streamFieldOrder, AVRational timeBase, int outputWidth)
+    : m_streamFieldOrder(streamFieldOrder), m_timeBase(timeBase), m_outputWidth(outputWidth)
 {
 }
 
@@ -22,7 +22,7 @@ bool ProgressivePictures::add(ffmpeg::FramePtr decoded, const Sink& sink)
         m_deinterlacer.reset();
     }
     if (!m_deinterlacer && isInterlaced(*decoded))
-        m_deinterlacer.emplace(*decoded, m_timeBase);
+        m_deinterlacer.emplace(*decoded, m_timeBase, m_outputWidth);
     if (!m_deinterlacer)
         return sink(std::move(decoded));
     m_deinterlacer->send(decoded.get());

@@ -15,7 +15,7 @@ class ProgressivePictures {
 public:
     // The stream's field order counts where the decoder does not mark
     // interlaced pictures itself.
-    ProgressivePictures(AVFieldOrder streamFieldOrder, AVRational timeBase);
+    ProgressivePictures(AVFieldOrder streamFieldOrder, AVRational timeBase, int outputWidth);
 
     // Hands the progressive pictures for a decoded one to sink; false as
     // soon as sink answers false.
@@ -30,6 +30,7 @@ private:
 
     const AVFieldOrder m_streamFieldOrder;
     const AVRational m_timeBase;
+    const int m_outputWidth;
     // Set up at the first interlaced picture; from then on every picture
     // goes through it, so that none overtakes another.
     std::optional<Deinterlacer> m_deinterlacer;
