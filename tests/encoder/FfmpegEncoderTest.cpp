@@ -221,6 +221,64 @@ TEST_F(EncoderTest, SoundWithGapsInItsTimestampsStaysInStepWithThePictures)
     EXPECT_NEAR(soundAfterPictures(output), soundAfterPictures(source), 0.05);
 }
 
+// What broadcast recordings bring to their timelines: the 33-bit clock of a
+// transport stream wrapping round, sound that begins after the pictures, a
+// change of sample rate and channels mid-stream. The output's sound and
+// pictures end together, where the recording ends.
+TEST_F(EncoderTest, SoundAndPicturesEndTogetherOnBroadcastTimelines)
+{
+    const QStringList picture{"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=4"};
+    const QStringList mpegTs{"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"};
+    const auto tone = [](const char* options) {
+        return QStringList{"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:%1").arg(options)};
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& input)> make;
+    } cases[] = {
+        {"clock wraps after 1.7 s",
+         [&](const QString& input) {
+             runFfmpeg(QStringList{"-y"} + picture + tone("duration=4") + mpegTs
+                       + QStringList{"-output_ts_offset", "95442", input});
+         }},
+        {"sound begins 1 s after the pictures",
+         [&](const QString& input) {
+             runFfmpeg(QStringList{"-y"} + picture + QStringList{"-itsoffset", "1"} + tone("duration=3") + mpegTs
+                       + QStringList{input});
+         }},
+        {"48 kHz stereo, then 44.1 kHz mono",
+         [&](const QString& input) {
+             const QString first = input + QStringLiteral(".1.ts");
+             const QString second = input + QStringLiteral(".2.ts");
+             runFfmpeg(QStringList{"-y", "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=2"}
+                       + tone("duration=2:sample_rate=48000") + QStringList{"-ac", "2"} + mpegTs
+                       + QStringList{first});
+             runFfmpeg(QStringList{"-y", "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=2"}
+                       + tone("duration=2:sample_rate=44100") + QStringList{"-ac", "1"} + mpegTs
+                       + QStringList{"-output_ts_offset", "2", second});
+             runFfmpeg({"-y", "-i", "concat:" + first + "|" + second, "-c", "copy", "-f", "mpegts", input});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = bed.fake.native(kInput);
+        QFile::remove(input);
+        QFile::remove(bed.fake.native(kOutput));
+        QDir().mkpath(QFileInfo(input).path());
+        c.make(input);
+        const std::unique_ptr<Encoder> encoder = loadedEncoder();
+        encoder->Start();
+        EncoderTestbed::waitUntilStopped(*encoder);
+        const ProbedFile output = probeMedia(bed.fake.native(kOutput));
+        ASSERT_EQ(output.streams.size(), 2u);
+        const bool videoFirst = output.streams[0].width > 0;
+        const ProbedStream& video = output.streams[videoFirst ? 0 : 1];
+        const ProbedStream& sound = output.streams[videoFirst ? 1 : 0];
+        EXPECT_NEAR(video.seconds, 4, 0.1);
+        EXPECT_NEAR(sound.seconds, video.seconds, 0.1);
+    }
+}
+
 // Of several sound streams the one marked as the default is taken, else the
 // first; subtitles and other streams are passed over. The streams differ in
 // length, so that the output's sound tells which one it was.
