@@ -18,7 +18,7 @@
 # alone, in ROUNDS (3 by default) interleaved rounds. Prints per input the
 # medians (min-max) of the paired ratios of elapsed and CPU time, the peak
 # memory of both encoders, the video bit rates (target 300 kbit/s), PSNR
-# Y/U/V and SSIM Y against the source at 320x240 with ffmpeg's target
+# and SSIM Y/U/V against the source at 320x240 with ffmpeg's target
 # corrected until its actual bit rate is within 3 % of ours, the audio and
 # video durations and, for the flashes and beeps, the largest A/V offset.
 set -euo pipefail
@@ -139,7 +139,7 @@ video_kbits() { # output: the video stream's bit rate over its pictures at 29.97
   ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 "$1" |
     awk '{ bytes += $1; n++ } END { printf "%.1f", bytes * 8 / (n * 1001 / 30000) / 1000 }'
 }
-compare() { # input output shift [seconds]: "Y/U/V PSNR, Y SSIM" of the output against the reference,
+compare() { # input output shift [seconds]: "Y/U/V PSNR, Y/U/V SSIM" of the output against the reference,
   # the output's pictures from number shift on (a negative shift skips the reference's first ones
   # instead); only the first seconds when given
   local limit=() skip_output=0 skip_reference=0
@@ -150,7 +150,7 @@ compare() { # input output shift [seconds]: "Y/U/V PSNR, Y SSIM" of the output a
     "[1:v]trim=start_frame=$skip_reference,settb=1/30,setpts=N,split[r1][r2];
      [0:v]trim=start_frame=$skip_output,settb=1/30,setpts=N,split[o1][o2];[o1][r1]psnr;[o2][r2]ssim" -f null - 2>&1 |
     awk '/PSNR/ { for (i = 1; i <= NF; i++) if ($i ~ /^[yuv]:/) p = p (p ? "/" : "") sprintf("%.2f", substr($i, 3)) }
-         /SSIM/ { for (i = 1; i <= NF; i++) if ($i ~ /^Y:/) s = sprintf("%.3f", substr($i, 3)) }
+         /SSIM/ { for (i = 1; i <= NF; i++) if ($i ~ /^[YUV]:/) s = s (s ? "/" : "") sprintf("%.3f", substr($i, 3)) }
          END { printf "%s, %s", p, s }'
 }
 quality() { # input output: the comparison at the pairing of pictures that fits best
@@ -215,7 +215,7 @@ for input in "${inputs[@]}"; do
     "$(spread "$work/$input.ffmpeg" 3 | awk '{ printf "%d", $1 / 1024 }')" "$(ratios "$input" ffmpeg 3)"
   printf '  video kbit/s: ours %s, ffmpeg %s (at its corrected target: %s)\n' "$(video_kbits "$work/ours-$input.wmv")" \
     "$(video_kbits "$work/ffmpeg-$input.wmv")" "$(video_kbits "$work/matched-$input.wmv")"
-  printf '  PSNR Y/U/V dB, SSIM Y at equal rate: ours %s; ffmpeg %s\n' "$(quality "$input" "$work/ours-$input.wmv")" \
+  printf '  PSNR Y/U/V dB, SSIM Y/U/V at equal rate: ours %s; ffmpeg %s\n' "$(quality "$input" "$work/ours-$input.wmv")" \
     "$(quality "$input" "$work/matched-$input.wmv")"
   printf '  durations: ours %s; ffmpeg %s\n' "$(durations "$work/ours-$input.wmv")" "$(durations "$work/ffmpeg-$input.wmv")"
   if [ "$input" = sd576i.mpg ]; then
