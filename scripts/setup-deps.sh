@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev libgl-dev
+  # Qt6Gui's CMake package looks for XKB (libxkbcommon) whenever it is found.
+  libxkbcommon-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavfilter-dev
   libgtest-dev libgmock-dev libclang-rt-14-dev
   libx11-dev
