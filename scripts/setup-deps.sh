@@ -13,6 +13,7 @@ packages=(
   libx11-dev
   ffmpeg xvfb xauth x11-utils trayer dbus dbus-x11 python3-dbusmock
   libcap2-bin
+  appstream desktop-file-utils groff-base
   xfce4-panel xfwm4 lxqt-panel openbox xdotool at-spi2-core python3-pyatspi
 )
 
