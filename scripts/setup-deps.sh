@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev libgl-dev
   # Qt6Gui's CMake package looks for XKB (libxkbcommon) whenever it is found.
   libxkbcommon-dev
+  # The status icons are SVG pictures drawn by Qt SVG (its library, libqt6svg6,
+  # is all the program needs at run time).
+  qt6-svg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavfilter-dev
   libgtest-dev libgmock-dev libclang-rt-14-dev
   libx11-dev
