@@ -75,7 +75,7 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
                 return notSaved({});
         }
     } catch (const Abandoned& abandoned) {
-        return notSaved(QStringLiteral("the answer to --%1 cannot be used").arg(abandoned.option));
+        return notSaved(QStringLiteral("--%1 needs a value that can be used").arg(abandoned.option));
     }
     if (!WriteSettingsValues(m_store, values)) {
         m_out << GetRcText(MessageId::SettingsNotSaved, {file}) << '\n';

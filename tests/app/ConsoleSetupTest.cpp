@@ -92,7 +92,7 @@ TEST_F(ConsoleSetupTest, WithoutATerminalOnlyTheOutcomeIsPrinted)
         {"a failing check", {{"target-folder", "C:\\Missing"}}, 2,
          failed(MessageId::TargetFolderIncorrect)},
         {"an answer that cannot be used", {{"memory-card", "maybe"}}, 2,
-         QStringLiteral("Answer yes or no.\nNot saved: the answer to --memory-card cannot be used.\n")},
+         QStringLiteral("Answer yes or no.\nNot saved: --memory-card needs a value that can be used.\n")},
         {"the MP3 question gets its safe answer unasked",
          {{"session-file", "C:\\Tapemill\\MP3.WME"}}, 2,
          failed(MessageId::Mp3Unavailable)},
