@@ -17,14 +17,10 @@ struct IconDesign {
 IconDesign designOf(int iconId)
 {
     switch (iconId) {
-    case icon::kIdle:
-        return {":/icons/idle.svg", qRgb(0, 0, 255)};
-    case icon::kBusy:
-        return {":/icons/busy.svg", qRgb(255, 255, 0)};
-    case icon::kTransfer:
-        return {":/icons/transfer.svg", qRgb(255, 0, 0)};
-    default:
-        return {":/icons/stopped.svg", qRgb(255, 255, 255)};
+    case icon::kIdle: return {":/icons/idle.svg", qRgb(0, 0, 255)};
+    case icon::kBusy: return {":/icons/busy.svg", qRgb(255, 255, 0)};
+    case icon::kTransfer: return {":/icons/transfer.svg", qRgb(255, 0, 0)};
+    default: return {":/icons/stopped.svg", qRgb(255, 255, 255)};
     }
 }
 

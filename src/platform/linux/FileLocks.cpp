@@ -28,7 +28,7 @@ bool locksFile(const QByteArray& line, const struct stat& file)
     const uint deviceMinor = id[1].toUInt(&ok[1], 16);
     const qulonglong inode = id[2].toULongLong(&ok[2]);
     return ok[0] && ok[1] && ok[2] && deviceMajor == major(file.st_dev) && deviceMinor == minor(file.st_dev)
-        && inode == file.st_ino;
+           && inode == file.st_ino;
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(StatusIcons, EachStateIsFilledWithItsPureColour)
                 }
             }
             const auto most = std::max_element(counts.begin(), counts.end(),
-                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
             ASSERT_NE(most, counts.end()) << c.id;
             EXPECT_EQ(most->first, c.fill) << c.id << " at " << size;
             EXPECT_GE(most->second, size * size / 5) << c.id << " at " << size;
