@@ -6,11 +6,17 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6opengl6-dev libgl-dev
+  # Qt6Gui's CMake package looks for XKB (libxkbcommon) whenever it is found.
+  libxkbcommon-dev
+  # The status icons are SVG pictures drawn by Qt SVG (its library, libqt6svg6,
+  # is all the program needs at run time).
+  qt6-svg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavfilter-dev
   libgtest-dev libgmock-dev libclang-rt-14-dev
   libx11-dev
   ffmpeg xvfb xauth x11-utils trayer dbus dbus-x11 python3-dbusmock
   libcap2-bin
+  appstream desktop-file-utils groff-base
   xfce4-panel xfwm4 lxqt-panel openbox xdotool at-spi2-core python3-pyatspi
 )
 

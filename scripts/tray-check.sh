@@ -42,7 +42,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 
-demo=("$build/tests/app/tapemill_tray_demo" --status-icon "$icon" --grab "$picture")
+demo=("$build/tests/gui/tapemill_tray_demo" --status-icon "$icon" --grab "$picture")
 if [ -n "${TAPEMILL_HOME:-}" ]; then
   QT_QPA_PLATFORM=xcb "$build/bin/tapemill" &
   pids+=($!)

@@ -26,11 +26,22 @@ QString multiLine(const QString& text)
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Settings are read when the program starts and after its settings dialog,
+// which it offers only while stopped.
+constexpr const char* kRunningProgramNote =
+    "A Tapemill is running on this program folder: it keeps the settings it has until it is started "
+    "again, or until Stop and then Settings are chosen in its menu.";
+
 } // namespace
 
 ConsoleSetup::ConsoleSetup(const Platform& platform, SettingsStore& store, std::istream& in, std::ostream& out,
                            bool interactive)
-    : m_platform(platform), m_store(store), m_in(in), m_out(out), m_interactive(interactive)
+    : m_platform(platform),
+      m_store(store),
+      m_in(in),
+      m_out(out),
+      m_interactive(interactive),
+      m_questions(interactive ? out : m_nowhere)
 {
 }
 
@@ -42,9 +53,9 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
         m_out << multiLine(*unreadable) << '\n';
         return exitcode::kNeedsAnswer;
     }
-    m_out << GetRcString(MessageId::SettingsCaption) << ": " << m_platform.files.nativePath(file).value_or(file) << '\n';
-    if (m_interactive)
-        m_out << "Enter keeps the value in brackets.\n";
+    const QString shownFile = m_platform.files.nativePath(file).value_or(file);
+    m_questions << GetRcString(MessageId::SettingsCaption) << ": " << shownFile << '\n';
+    m_questions << "Enter keeps the value in brackets.\n";
 
     // The codec question of validation is asked here, not answered blindly.
     TerminalQuestions questions(m_in, m_out, m_interactive);
@@ -61,17 +72,25 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
                 break;
             m_out << multiLine(problem) << '\n';
             if (!m_interactive)
-                return exitcode::kNeedsAnswer;
+                return notSaved({});
         }
-    } catch (const Abandoned&) {
-        return exitcode::kNeedsAnswer;
+    } catch (const Abandoned& abandoned) {
+        return notSaved(QStringLiteral("--%1 needs a value that can be used").arg(abandoned.option));
     }
     if (!WriteSettingsValues(m_store, values)) {
         m_out << GetRcText(MessageId::SettingsNotSaved, {file}) << '\n';
         return exitcode::kNeedsAnswer;
     }
-    m_out << "Saved.\n";
+    m_out << "Saved in " << shownFile << ".\n";
+    if (m_platform.instanceLock.heldByAnother())
+        m_out << kRunningProgramNote << '\n';
     return exitcode::kNormal;
+}
+
+int ConsoleSetup::notSaved(const QString& why)
+{
+    m_out << (why.isEmpty() ? QStringLiteral("Not saved.") : QStringLiteral("Not saved: %1.").arg(why)) << '\n';
+    return exitcode::kNeedsAnswer;
 }
 
 // In the settings dialog's order; the drive and the local folder only for
@@ -95,15 +114,17 @@ void ConsoleSetup::askAll(SettingsValues& values)
 // are dropped, and nothing (or the end of the input) keeps the current value.
 QString ConsoleSetup::ask(const QString& option, const QString& prompt, const QString& current)
 {
-    m_out << prompt << " [" << current << "]: ";
+    m_questions << prompt << " [" << current << "]: ";
     if (m_answers.contains(option)) {
         const QString given = m_answers.take(option);
-        m_out << given << '\n';
+        m_questions << given << '\n';
         return TrimBlanks(given);
     }
+    if (!m_interactive)
+        return current;
     std::string line;
-    if (!m_interactive || !std::getline(m_in, line)) {
-        m_out << '\n';
+    if (!std::getline(m_in, line)) {
+        m_questions << '\n';
         return current;
     }
     const QString typed = TrimBlanks(QString::fromLocal8Bit(line));
@@ -120,7 +141,7 @@ auto ConsoleSetup::askUntilUnderstood(const QString& option, const QString& prom
         if (auto value = parse(ask(option, prompt, current)))
             return *value;
         if (!m_interactive)
-            throw Abandoned{};
+            throw Abandoned{option};
     }
 }
 
@@ -154,7 +175,7 @@ QString ConsoleSetup::askFlag(const QString& option, const QString& prompt, cons
 
 QString ConsoleSetup::askRunMode(const QString& current)
 {
-    m_out << GetRcString(MessageId::ModeFrame) << ": always = " << GetRcString(MessageId::RunAlways) << " once = " << GetRcString(MessageId::RunOnce) << '\n';
+    m_questions << GetRcString(MessageId::ModeFrame) << ": always = " << GetRcString(MessageId::RunAlways) << " once = " << GetRcString(MessageId::RunOnce) << '\n';
     const QString shown = current == kFlagOff ? QStringLiteral("always") : QStringLiteral("once");
     return askUntilUnderstood(QStringLiteral("run-mode"), GetRcString(MessageId::ModeFrame) + QStringLiteral(" (always/once)"),
                               shown, [this](const QString& text) -> std::optional<QString> {
@@ -195,9 +216,9 @@ QString ConsoleSetup::askSessionFile(const QString& current)
                                                                      : m_platform.programFolder + u'\\';
     QStringList shipped = m_platform.files.list(folder + QStringLiteral("*.wme"), ListFilter::Files);
     shipped.sort(Qt::CaseInsensitive);
-    m_out << GetRcString(MessageId::SessionFileLabel) << '\n';
+    m_questions << GetRcString(MessageId::SessionFileLabel) << '\n';
     for (qsizetype i = 0; i < shipped.size(); ++i)
-        m_out << "  " << (i + 1) << ") " << folder + shipped[i] << '\n';
+        m_questions << "  " << (i + 1) << ") " << folder + shipped[i] << '\n';
     const QString answer = askPath(QStringLiteral("session-file"), QStringLiteral("Session file"), current);
     bool isNumber = false;
     const qsizetype number = answer.toInt(&isNumber);
@@ -208,11 +229,11 @@ QString ConsoleSetup::askSessionFile(const QString& current)
 QString ConsoleSetup::askCardDrive(const QString& current)
 {
     const QStringList items = RemovableDriveItems(m_platform.drives);
-    m_out << "Removable drives:\n";
+    m_questions << "Removable drives:\n";
     for (const QString& item : items)
-        m_out << "  " << item << '\n';
+        m_questions << "  " << item << '\n';
     if (items.isEmpty())
-        m_out << "  (none)\n";
+        m_questions << "  (none)\n";
     const QString shown = current.isEmpty() ? QStringLiteral("none") : current;
     return askUntilUnderstood(QStringLiteral("card-drive"), QStringLiteral("Drive (letter or none)"), shown,
                               [&](const QString& text) -> std::optional<QString> {

@@ -6,7 +6,7 @@
 
 #include <QMap>
 #include <QString>
-#include <iosfwd>
+#include <ostream>
 #include <optional>
 
 namespace tapemill {
@@ -16,9 +16,9 @@ namespace tapemill {
 // drives, the shipped session files and the choices the dialog offers, runs
 // the dialog's validation and saves through the same settings store. An
 // answer given on the command line (by option name, see SetupOptionNames)
-// takes the place of its question. Without a terminal an unusable answer or
-// a failing check ends the setup; on a terminal the question or the whole
-// round comes again.
+// takes the place of its question. Without a terminal nothing is asked and
+// only the outcome is printed: an unusable answer or a failing check ends the
+// setup; on a terminal the question or the whole round comes again.
 class ConsoleSetup {
 public:
     ConsoleSetup(const Platform& platform, SettingsStore& store, std::istream& in, std::ostream& out,
@@ -28,7 +28,12 @@ public:
     int run(QMap<QString, QString> answers);
 
 private:
-    struct Abandoned {};
+    // An answer that cannot be used, without a terminal to ask again.
+    struct Abandoned {
+        QString option;
+    };
+
+    int notSaved(const QString& why);
 
     void askAll(SettingsValues& values);
     QString ask(const QString& option, const QString& prompt, const QString& current);
@@ -46,6 +51,9 @@ private:
     std::istream& m_in;
     std::ostream& m_out;
     bool m_interactive;
+    // The questions and what helps to answer them: the terminal, or nowhere.
+    std::ostream m_nowhere{nullptr};
+    std::ostream& m_questions;
     QMap<QString, QString> m_answers;
 };
 

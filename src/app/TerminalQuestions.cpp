@@ -13,11 +13,14 @@ TerminalQuestions::TerminalQuestions(std::istream& in, std::ostream& out, bool i
 
 MessageAnswer TerminalQuestions::show(const QString& text, const QString&, MessageIcon, MessageButtons buttons)
 {
+    const bool question = buttons != MessageButtons::Ok;
+    if (question && !m_interactive)
+        return SafeAnswer(buttons);
     m_out << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString() << '\n';
-    if (buttons == MessageButtons::Ok)
+    if (!question)
         return MessageAnswer::Ok;
     const bool yesNo = buttons == MessageButtons::YesNo;
-    while (m_interactive) {
+    for (;;) {
         m_out << (yesNo ? "[y/n]: " : "[ok/cancel]: ") << std::flush;
         std::string line;
         if (!std::getline(m_in, line))

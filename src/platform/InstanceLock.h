@@ -18,6 +18,9 @@ public:
     // Takes the lock for the life of the process.
     virtual Outcome acquire() = 0;
     virtual QString problem() const = 0;
+    // Whether another instance runs on this program folder now; asking takes
+    // nothing from a program that starts meanwhile.
+    virtual bool heldByAnother() const = 0;
     // Claims the recordings folder (a Linux path) for this process until
     // another folder is claimed, so that two programs of two program folders
     // never convert the same recordings. False while another holds it.

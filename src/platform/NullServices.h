@@ -37,6 +37,7 @@ public:
     void openFolder(const QString&) override {}
     Outcome acquire() override { return Outcome::Acquired; }
     QString problem() const override { return {}; }
+    bool heldByAnother() const override { return false; }
     bool claimFolder(const QString&) override { return true; }
 };
 

@@ -65,8 +65,70 @@ TEST_F(ConsoleSetupTest, OptionsAnswerEveryQuestionForScripts)
     };
     for (const auto& e : expected)
         EXPECT_EQ(stored(e.key), QString::fromLatin1(e.value)) << e.key;
-    EXPECT_TRUE(printed().contains(QStringLiteral("E:\\   (Free:      0 MB   / Total:      0 MB)")))
-        << "the drive list as the dialog shows it";
+}
+
+// A script (or a user unit) reads the outcome alone: no question, no list to
+// choose from, no heading.
+TEST_F(ConsoleSetupTest, WithoutATerminalOnlyTheOutcomeIsPrinted)
+{
+    WriteSessionText(fake.files, QStringLiteral("C:\\Tapemill\\MP3.WME"),
+                     QStringLiteral("<WMEncoder><WaveFormatEx wFormatTag=\"85\"/></WMEncoder>"));
+    const QString saved = QStringLiteral("Saved in %1.\n").arg(fake.native(store.settingsFilePath()));
+    const auto failed = [](MessageId message) {
+        return GetRcString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            + QStringLiteral("\nNot saved.\n");
+    };
+    const struct {
+        const char* what;
+        QMap<QString, QString> options;
+        int status;
+        QString output;
+    } cases[] = {
+        {"defaults", {}, 0, saved},
+        {"every answer given",
+         {{"target-folder", "C:\\Rec"}, {"memory-card", "yes"}, {"card-drive", "E"}, {"run-mode", "once"}},
+         0,
+         saved},
+        {"a failing check", {{"target-folder", "C:\\Missing"}}, 2,
+         failed(MessageId::TargetFolderIncorrect)},
+        {"an answer that cannot be used", {{"memory-card", "maybe"}}, 2,
+         QStringLiteral("Answer yes or no.\nNot saved: --memory-card needs a value that can be used.\n")},
+        {"the MP3 question gets its safe answer unasked",
+         {{"session-file", "C:\\Tapemill\\MP3.WME"}}, 2,
+         failed(MessageId::Mp3Unavailable)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(setUp(c.options), c.status) << c.what;
+        EXPECT_EQ(printed(), c.output) << c.what;
+    }
+}
+
+// What the running program does with settings saved meanwhile.
+TEST_F(ConsoleSetupTest, ARunningProgramIsToldToReadTheSettingsAgain)
+{
+    const QString note = QStringLiteral("A Tapemill is running on this program folder");
+    const struct {
+        const char* what;
+        InstanceLock::Outcome lock;
+        QMap<QString, QString> options;
+        std::optional<std::string> typed;
+        bool told;
+    } cases[] = {
+        {"saved by a script", InstanceLock::Outcome::HeldByAnother, {}, std::nullopt, true},
+        {"saved on a terminal", InstanceLock::Outcome::HeldByAnother, {}, std::string("\n\n\n\n\n\n\n"), true},
+        {"nothing saved", InstanceLock::Outcome::HeldByAnother, {{"target-folder", "C:\\Missing"}}, std::nullopt,
+         false},
+        {"no program running", InstanceLock::Outcome::Acquired, {}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        fake.instanceLock.outcome = c.lock;
+        setUp(c.options, c.typed);
+        EXPECT_EQ(printed().contains(note), c.told) << c.what << ": " << printed().toStdString();
+        if (c.told) {
+            EXPECT_TRUE(printed().endsWith(QStringLiteral("or until Stop and then Settings are chosen in its menu.\n")))
+                << c.what;
+        }
+    }
 }
 
 TEST_F(ConsoleSetupTest, WithoutAnswersTheDialogsDefaultsAreTakenAndChecked)
@@ -123,6 +185,8 @@ TEST_F(ConsoleSetupTest, OnATerminalEachQuestionIsAskedWithItsCurrentValue)
     ASSERT_EQ(setUp({}, typed), 0) << printed().toStdString();
     EXPECT_TRUE(printed().contains(QStringLiteral("Target Folder [C:\\Rec]: ")));
     EXPECT_TRUE(printed().contains(QStringLiteral("1) C:\\Tapemill\\PPC2002.WME")));
+    EXPECT_TRUE(printed().contains(QStringLiteral("F:\\   (Free:    123 MB   / Total:    488 MB)")))
+        << "the drive list as the dialog shows it";
     EXPECT_TRUE(printed().contains(QStringLiteral("Answer yes or no.")));
     EXPECT_EQ(stored(key::kTargetFolder), QStringLiteral("C:\\Rec"));
     EXPECT_EQ(stored(key::kExtIndex), QStringLiteral("2"));

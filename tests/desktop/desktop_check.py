@@ -4,9 +4,10 @@
 Starts Xvfb, a D-Bus session, a window manager and a panel (xfce4-panel with
 its status tray, holding the icon by XEmbed, or lxqt-panel with its
 StatusNotifierItem host), then the program on a prepared program folder.
-It finds the blue idle icon in the panel, clicks it with xdotool, reads the
-menu that opens through the accessibility bus (eight entries, their captions,
-enabled and checked states), clicks Stop and waits for the white icon. It
+It finds the blue idle icon in the panel (a patch of its pure fill colour),
+clicks it with xdotool, reads the menu that opens through the accessibility
+bus (eight entries, their captions, enabled and checked states), clicks Stop
+and waits for the white icon. It
 opens the settings dialog from the menu and looks at its frame as the window
 manager has it. Then it starts the program again from the menu, drops a recording into the target
 folder and sees the red icon while the transfer to the memory card waits,
@@ -25,9 +26,13 @@ import time
 
 DEADLINE = 60  # seconds for anything to appear; the checks poll, never sleep a fixed time
 
+# The fill colours of the status icons: idle, stopped, transfer.
 BLUE = "0000ff"
 WHITE = "ffffff"
 RED = "ff0000"
+# Pixels of its fill colour, in one patch, that an icon of 16 pixels or more
+# shows inside the glyph and the outline.
+ICON_PIXELS = 40
 
 # Captions, enabled and checked states of the tray menu after start-up with
 # the stand-by option on.
@@ -248,9 +253,15 @@ class Check:
         self.icon = None  # where the icon was found
 
     def find(self, colour, area=None):
+        """The largest patch of that colour: its centre and size, None when there is none."""
         command = [self.probe, "find", colour] + [str(v) for v in (area or [])]
         x, y, count = (int(v) for v in self.desktop.run(command, env=self.probe_env()).split())
         return (x, y, count) if count else None
+
+    def find_icon(self, colour, area):
+        """The status icon filled with that colour: a patch large enough."""
+        found = self.find(colour, area)
+        return found if found and found[2] >= ICON_PIXELS else None
 
     def probe_env(self):
         env = dict(self.desktop.env)
@@ -362,7 +373,7 @@ def check_menu_and_stop(desktop, check, program):
     """Idle icon, a click, the menu, Stop, the white icon."""
     panel = check.panel
     panel_area = [0, 0, 1024, 40]
-    icon = wait_for("the blue idle icon in the panel", lambda: check.find(BLUE, panel_area))
+    icon = wait_for("the blue idle icon in the panel", lambda: check.find_icon(BLUE, panel_area))
     if program.poll() is not None:
         raise Failure("the program ended with status %d" % program.returncode)
     x, y, _ = icon
@@ -378,7 +389,7 @@ def check_menu_and_stop(desktop, check, program):
     click(desktop, entries[2][3])
     icon_area = [x - 6, y - 6, 13, 13]
     wait_for("the white stopped icon",
-             lambda: not check.find(BLUE, panel_area) and (check.find(WHITE, icon_area) or (0, 0, 0))[2] > 60)
+             lambda: not check.find(BLUE, panel_area) and check.find_icon(WHITE, icon_area))
     print("%s: white icon after Stop" % panel)
     check.picture("stopped")
     if program.poll() is not None:
@@ -435,17 +446,17 @@ def check_transfer(desktop, check, program, work):
     panel = check.panel
     entries = open_menu(desktop, check, check.icon, STOPPED_MENU)
     click(desktop, entries[3][3])
-    wait_for("the blue icon after Start", lambda: check.find(BLUE, [0, 0, 1024, 40]))
+    wait_for("the blue icon after Start", lambda: check.find_icon(BLUE, [0, 0, 1024, 40]))
     os.rename(os.path.join(work, "news.mpg"), os.path.join(work, "Rec", "news.mpg"))
     card = os.path.join(work, "card")
-    wait_for("the red transfer icon", lambda: check.find(RED, [0, 0, 1024, 40]), deadline=120)
+    wait_for("the red transfer icon", lambda: check.find_icon(RED, [0, 0, 1024, 40]), deadline=120)
     # Red while the card still holds nothing: shown before the 5-second wait.
     if os.listdir(card):
         raise Failure("the red icon came only with the copy: %r" % os.listdir(card))
     print("%s: red icon while the transfer waits" % panel)
     check.picture("transfer")
     wait_for("the copy on the card", lambda: os.path.exists(os.path.join(card, "news.wmv")))
-    wait_for("the blue icon after the transfer", lambda: check.find(BLUE, [0, 0, 1024, 40]))
+    wait_for("the blue icon after the transfer", lambda: check.find_icon(BLUE, [0, 0, 1024, 40]))
     if program.poll() is not None:
         raise Failure("the program ended with status %d" % program.returncode)
 

@@ -40,6 +40,7 @@ class FakeInstanceLock : public InstanceLock {
 public:
     Outcome acquire() override { return outcome; }
     QString problem() const override { return QStringLiteral("the lock file cannot be opened"); }
+    bool heldByAnother() const override { return outcome == Outcome::HeldByAnother; }
     // Recordings folders are claimed for real: two fake platforms in one
     // test are two programs.
     bool claimFolder(const QString& nativeFolder) override { return folderClaim.claim(nativeFolder); }

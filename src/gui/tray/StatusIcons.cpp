@@ -1,63 +1,51 @@
 #include "StatusIcons.h"
 
-#include <QList>
+#include "tray/SvgPicture.h"
+
 #include <QPixmap>
+#include <array>
 
 namespace tapemill {
 
 namespace {
 
-constexpr int kSize = 16;
+struct IconDesign {
+    const char* file;
+    QRgb fill;
+};
 
-// The standard 16-colour palette, in its usual order.
-const QList<QRgb>& sixteenColours()
-{
-    static const QList<QRgb> palette = {
-        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
-    };
-    return palette;
-}
-
-constexpr uint kRed = 9;
-constexpr uint kYellow = 11;
-constexpr uint kBlue = 12;
-constexpr uint kWhite = 15;
-
-uint centreColour(int iconId)
+IconDesign designOf(int iconId)
 {
     switch (iconId) {
-    case icon::kIdle:
-        return kBlue;
-    case icon::kBusy:
-        return kYellow;
-    case icon::kTransfer:
-        return kRed;
-    default:
-        return kWhite;
+    case icon::kIdle: return {":/icons/idle.svg", qRgb(0, 0, 255)};
+    case icon::kBusy: return {":/icons/busy.svg", qRgb(255, 255, 0)};
+    case icon::kTransfer: return {":/icons/transfer.svg", qRgb(255, 0, 0)};
+    default: return {":/icons/stopped.svg", qRgb(255, 255, 255)};
     }
 }
+
+// Tray hosts ask for 16 to 48 pixels, twice that on a high-resolution
+// screen; the largest are for the window switcher.
+constexpr std::array kIconSizes{16, 22, 24, 32, 44, 48, 64, 96, 128};
 
 } // namespace
 
-QImage statusIconImage(int iconId)
+QImage statusIconImage(int iconId, int size)
 {
-    QImage image(kSize, kSize, QImage::Format_Indexed8);
-    image.setColorTable(sixteenColours());
-    image.fill(kWhite);
-    const uint centre = centreColour(iconId);
-    for (int y = 1; y < kSize - 1; ++y) {
-        for (int x = 1; x < kSize - 1; ++x)
-            image.setPixel(x, y, centre);
-    }
-    return image;
+    return renderSvg(QString::fromLatin1(designOf(iconId).file), size);
 }
 
 QIcon statusIcon(int iconId)
 {
-    return QIcon(QPixmap::fromImage(statusIconImage(iconId)));
+    QIcon icon;
+    for (const int size : kIconSizes)
+        icon.addPixmap(QPixmap::fromImage(statusIconImage(iconId, size)));
+    return icon;
+}
+
+QRgb statusIconFill(int iconId)
+{
+    return designOf(iconId).fill;
 }
 
 QIcon programIcon()

@@ -7,11 +7,19 @@
 
 namespace tapemill {
 
-// The status icon with that id: 16 x 16 pixels in the 16-colour palette,
-// fully opaque; a coloured square in a one-pixel white frame, or all white
-// for the stopped state. Any other id gives the stopped icon.
-QImage statusIconImage(int iconId);
+// The status icons, drawn from the SVG pictures in data/icons: each state has
+// a shape of its own in its colour, a dark outline and a glyph, so that it
+// reads on light and dark panels and without colour. Idle is a blue clock,
+// busy a yellow gear, transfer a red memory card with an arrow into it,
+// stopped a white octagon with a stop square. Any other id gives the stopped
+// icon.
+QImage statusIconImage(int iconId, int size = 16);
+// Sharp at the usual tray and window sizes, also at twice the pixels.
 QIcon statusIcon(int iconId);
+
+// The colour that fills the icon's shape, kept pure (blue 0000ff, yellow
+// ffff00, red ff0000, white ffffff) so that each state can be told by it.
+QRgb statusIconFill(int iconId);
 
 // The program's own icon, the same as the idle status icon.
 QIcon programIcon();

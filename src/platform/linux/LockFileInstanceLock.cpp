@@ -1,5 +1,6 @@
 #include "LockFileInstanceLock.h"
 
+#include "FileLocks.h"
 #include "FileSystemName.h"
 
 #include <QFile>
@@ -21,6 +22,13 @@ LockFileInstanceLock::~LockFileInstanceLock()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+// Only Tapemill takes an flock on its lock file; this process's own is not
+// another's.
+bool LockFileInstanceLock::heldByAnother() const
+{
+    return m_fd < 0 && isFlocked(m_path);
 }
 
 InstanceLock::Outcome LockFileInstanceLock::acquire()

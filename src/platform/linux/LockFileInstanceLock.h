@@ -20,6 +20,7 @@ public:
 
     Outcome acquire() override;
     QString problem() const override { return m_problem; }
+    bool heldByAnother() const override;
     bool claimFolder(const QString& nativeFolder) override { return m_folderClaim.claim(nativeFolder); }
 
     const QString& lockFilePath() const { return m_path; }

@@ -79,8 +79,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(2000, &window, [&] {
             const QImage screen = app.primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
             screen.save(file);
-            const QRgb centre = statusIconImage(iconId).convertToFormat(QImage::Format_RGB32).pixel(8, 8);
-            const int pixels = countPixels(screen, centre);
+            const int pixels = countPixels(screen, statusIconFill(iconId));
             std::printf("tray available: %s\nstatus colour pixels on screen: %d\n",
                         QSystemTrayIcon::isSystemTrayAvailable() ? "yes" : "no", pixels);
             window.endProgram(pixels > 0 ? 0 : 1);

@@ -98,3 +98,34 @@ TEST(FolderClaimTest, AFolderPutInThePlaceOfTheClaimedOneIsClaimedAnew)
     EXPECT_FALSE(second.claim(recordings)) << "the claim is on the new folder";
     EXPECT_TRUE(second.claim(root.path() + QStringLiteral("/Old"))) << "and the old one was let go";
 }
+
+TEST(InstanceLockTest, AskingWhetherAnotherRunsLeavesTheLockFree)
+{
+    TempDir programs;
+    const QString folder = programs.mkdir(QStringLiteral("tapemill"));
+    const LockFileInstanceLock asking(folder);
+    EXPECT_FALSE(asking.heldByAnother()) << "no lock file yet";
+
+    std::optional<LockFileInstanceLock> running(std::in_place, folder);
+    ASSERT_EQ(running->acquire(), Outcome::Acquired) << "asking took nothing";
+    EXPECT_TRUE(asking.heldByAnother());
+    EXPECT_TRUE(asking.heldByAnother()) << "asking again";
+    EXPECT_FALSE(running->heldByAnother()) << "its own lock";
+
+    running.reset();
+    EXPECT_FALSE(asking.heldByAnother()) << "the lock file stays, unlocked";
+}
+
+TEST(InstanceLockTest, OnlyALockOnThisFolderCounts)
+{
+    TempDir programs;
+    LockFileInstanceLock other(programs.mkdir(QStringLiteral("other")));
+    ASSERT_EQ(other.acquire(), Outcome::Acquired);
+    const QString linked = programs.mkdir(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(other.lockFilePath(), linked + QStringLiteral("/Tapemill.lock")));
+    const QString withFolder = programs.mkdir(QStringLiteral("folder"));
+    programs.mkdir(QStringLiteral("folder/Tapemill.lock"));
+
+    for (const QString& folder : {programs.mkdir(QStringLiteral("free")), linked, withFolder})
+        EXPECT_FALSE(LockFileInstanceLock(folder).heldByAnother()) << folder.toStdString();
+}
