@@ -99,6 +99,34 @@ protected:
         return encoder;
     }
 
+    // The input's path, with neither input nor output there yet.
+    QString freshInput()
+    {
+        const QString input = bed.fake.native(kInput);
+        QFile::remove(input);
+        QFile::remove(bed.fake.native(kOutput));
+        QDir().mkpath(QFileInfo(input).path());
+        return input;
+    }
+
+    ProbedFile convertedInput()
+    {
+        const std::unique_ptr<Encoder> encoder = loadedEncoder();
+        encoder->Start();
+        EncoderTestbed::waitUntilStopped(*encoder);
+        return probeMedia(bed.fake.native(kOutput));
+    }
+
+    static const ProbedStream& videoOf(const ProbedFile& file)
+    {
+        return file.streams[0].width > 0 ? file.streams[0] : file.streams[1];
+    }
+
+    static const ProbedStream& soundOf(const ProbedFile& file)
+    {
+        return file.streams[0].width > 0 ? file.streams[1] : file.streams[0];
+    }
+
     // No output and no temporary file: nothing an interrupted encoding leaves.
     void expectNoOutput()
     {
@@ -206,17 +234,12 @@ TEST_F(EncoderTest, InputCutShortGivesAShorterMovie)
 TEST_F(EncoderTest, SoundWithGapsInItsTimestampsStaysInStepWithThePictures)
 {
     bed.placeClip(ClipContent::GappedAudio, 12, kInput);
-    const std::unique_ptr<Encoder> encoder = loadedEncoder();
-    encoder->Start();
-    EncoderTestbed::waitUntilStopped(*encoder);
+    const ProbedFile output = convertedInput();
     const ProbedFile source = probeMedia(bed.fake.native(kInput));
-    const ProbedFile output = probeMedia(bed.fake.native(kOutput));
     ASSERT_EQ(source.streams.size(), 2u);
     ASSERT_EQ(output.streams.size(), 2u);
     const auto soundAfterPictures = [](const ProbedFile& file) {
-        const auto& [video, audio] = file.streams[0].width > 0 ? std::pair(file.streams[0], file.streams[1])
-                                                                : std::pair(file.streams[1], file.streams[0]);
-        return audio.seconds - video.seconds;
+        return soundOf(file).seconds - videoOf(file).seconds;
     };
     EXPECT_NEAR(soundAfterPictures(output), soundAfterPictures(source), 0.05);
 }
@@ -251,8 +274,7 @@ TEST_F(EncoderTest, SoundAndPicturesEndTogetherOnBroadcastTimelines)
              const QString first = input + QStringLiteral(".1.ts");
              const QString second = input + QStringLiteral(".2.ts");
              runFfmpeg(QStringList{"-y", "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=2"}
-                       + tone("duration=2:sample_rate=48000") + QStringList{"-ac", "2"} + mpegTs
-                       + QStringList{first});
+                       + tone("duration=2:sample_rate=48000") + QStringList{"-ac", "2"} + mpegTs + QStringList{first});
              runFfmpeg(QStringList{"-y", "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=2"}
                        + tone("duration=2:sample_rate=44100") + QStringList{"-ac", "1"} + mpegTs
                        + QStringList{"-output_ts_offset", "2", second});
@@ -261,21 +283,11 @@ TEST_F(EncoderTest, SoundAndPicturesEndTogetherOnBroadcastTimelines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString input = bed.fake.native(kInput);
-        QFile::remove(input);
-        QFile::remove(bed.fake.native(kOutput));
-        QDir().mkpath(QFileInfo(input).path());
-        c.make(input);
-        const std::unique_ptr<Encoder> encoder = loadedEncoder();
-        encoder->Start();
-        EncoderTestbed::waitUntilStopped(*encoder);
-        const ProbedFile output = probeMedia(bed.fake.native(kOutput));
+        c.make(freshInput());
+        const ProbedFile output = convertedInput();
         ASSERT_EQ(output.streams.size(), 2u);
-        const bool videoFirst = output.streams[0].width > 0;
-        const ProbedStream& video = output.streams[videoFirst ? 0 : 1];
-        const ProbedStream& sound = output.streams[videoFirst ? 1 : 0];
-        EXPECT_NEAR(video.seconds, 4, 0.1);
-        EXPECT_NEAR(sound.seconds, video.seconds, 0.1);
+        EXPECT_NEAR(videoOf(output).seconds, 4, 0.1);
+        EXPECT_NEAR(soundOf(output).seconds, videoOf(output).seconds, 0.1);
     }
 }
 
@@ -291,21 +303,40 @@ TEST_F(EncoderTest, TheDefaultSoundStreamIsTakenElseTheFirst)
     } cases[] = {{"marked default", "default", 3}, {"none marked", "0", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString input = bed.fake.native(kInput);
-        QFile::remove(input);
-        QFile::remove(bed.fake.native(kOutput));
-        QDir().mkpath(QFileInfo(input).path());
-        runFfmpeg({"-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
-                   "sine=frequency=440:duration=1", "-f", "lavfi", "-i", "sine=frequency=880:duration=3", "-map",
-                   "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "mpeg4", "-c:a", "mp2", "-disposition:a:0", "0",
-                   "-disposition:a:1", c.defaultStream, "-f", "matroska", input});
-        const std::unique_ptr<Encoder> encoder = loadedEncoder();
-        encoder->Start();
-        EncoderTestbed::waitUntilStopped(*encoder);
-        const ProbedFile output = probeMedia(bed.fake.native(kOutput));
+        const QString input = freshInput();
+        runFfmpeg({"-y",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "testsrc2=size=320x240:rate=25:duration=3",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "sine=frequency=440:duration=1",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "sine=frequency=880:duration=3",
+                   "-map",
+                   "0:v",
+                   "-map",
+                   "1:a",
+                   "-map",
+                   "2:a",
+                   "-c:v",
+                   "mpeg4",
+                   "-c:a",
+                   "mp2",
+                   "-disposition:a:0",
+                   "0",
+                   "-disposition:a:1",
+                   c.defaultStream,
+                   "-f",
+                   "matroska",
+                   input});
+        const ProbedFile output = convertedInput();
         ASSERT_EQ(output.streams.size(), 2u);
-        const ProbedStream& sound = output.streams[0].width > 0 ? output.streams[1] : output.streams[0];
-        EXPECT_NEAR(sound.seconds, c.seconds, 0.2);
+        EXPECT_NEAR(soundOf(output).seconds, c.seconds, 0.2);
     }
 }
 
