@@ -40,12 +40,18 @@ class Failure(Exception):
 
 
 def make_account():
-    try:
-        return pwd.getpwnam(ACCOUNT)
-    except KeyError:
-        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", ACCOUNT],
-                       check=True)
-        return pwd.getpwnam(ACCOUNT)
+    # useradd fails when the account exists, also while the check of the
+    # other panel, run at the same time, is making it.
+    subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", ACCOUNT],
+                   stderr=subprocess.DEVNULL)
+
+    def account():
+        try:
+            return pwd.getpwnam(ACCOUNT)
+        except KeyError:
+            return None
+
+    return wait_for("the account " + ACCOUNT, account)
 
 
 def as_account(account, command):
@@ -182,11 +188,10 @@ def main():
     if os.geteuid() != 0:
         print("needs root, to make an account for the desktop", file=sys.stderr)
         return 1
-    account = make_account()
     work = tempfile.mkdtemp(prefix="tapemill-installed-")
     os.chmod(work, 0o755)
     try:
-        run_check(args, work, account)
+        run_check(args, work, make_account())
     except Failure as failure:
         print("%s: FAILED: %s (files in %s)" % (args.panel, failure, work), file=sys.stderr)
         return 1
