@@ -123,7 +123,8 @@ class LogindMock:
 
 def running_program(uid):
     """The installed program's process of the account: its CapEff and AT_SECURE.
-    (Its /proc folder is root's: a process that gained capabilities is not dumpable.)"""
+    (Root reads them: a process that gained capabilities is not dumpable, the
+    files in its /proc folder belong to root.)"""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             if os.readlink("/proc/%s/exe" % pid) != PROGRAM:
