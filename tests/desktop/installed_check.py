@@ -6,9 +6,9 @@ mode (AT_SECURE). As an account of the test's own this starts a stand-in
 for logind (python-dbusmock on a bus of its own, which the program gets as
 DBUS_SYSTEM_BUS_ADDRESS) and desktop_check.py with its whole desktop and the
 launcher /usr/bin/tapemill. It sees the program run with the capability and
-in secure mode, desktop_check.py's checks of the icon in the panel pass
-(lxqt-panel reaches it over the session bus from DBUS_SESSION_BUS_ADDRESS),
-and logind is asked to hold off stand-by.
+in secure mode, desktop_check.py's checks of the icon in the panel pass (the
+program reaches lxqt-panel's StatusNotifierItem host over the session bus it
+finds in DBUS_SESSION_BUS_ADDRESS), and logind is asked to hold off stand-by.
 
 Needs root, to make the account and to look at the program's process.
 """
@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+from desktop_check import DEADLINE, Failure, wait_for
+
 PYTHON = "/usr/bin/python3"  # the system's, with pyatspi and dbusmock
 PROGRAM = "/usr/libexec/tapemill/tapemill"
 LAUNCHER = "/usr/bin/tapemill"
@@ -31,12 +33,7 @@ SHIPPED = "/usr/share/tapemill"
 ACCOUNT = "tapemill-desktop"
 CAP_LEASE = 28  # bit in CapEff
 AT_SECURE = 23  # auxiliary vector entry
-DEADLINE = 60  # seconds for anything to appear
 CHECK_DEADLINE = 240  # seconds for desktop_check.py
-
-
-class Failure(Exception):
-    pass
 
 
 def make_account():
@@ -71,17 +68,6 @@ def stage(work, build):
     for name in ("PPC2002SMALL.WME", "Registry.ini"):
         shutil.copy(os.path.join(SHIPPED, name), os.path.join(staged, "bin"))
     return staged
-
-
-def wait_for(what, condition):
-    end = time.monotonic() + DEADLINE
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise Failure("gave up waiting for " + what)
-        time.sleep(0.2)
 
 
 class LogindMock:
