@@ -35,7 +35,7 @@ if ! can_build_fuzzer; then
 fi
 
 CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAPEMILL_BUILD_FUZZ=ON -DTAPEMILL_BUILD_TESTS=OFF >/dev/null
+  -DTAPEMILL_BUILD_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build_dir" -j2 --target "${targets[@]}"
 
 failed=()

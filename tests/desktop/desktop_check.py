@@ -345,7 +345,7 @@ def run_check(args, work):
         env = dict(desktop.env)
         env["TAPEMILL_HOME"] = prepare_program_folder(work, args.build)
         env["QT_QPA_PLATFORM"] = "xcb"
-        command = [os.path.join(args.build, "bin", "tapemill")]
+        command = [args.program or os.path.join(args.build, "bin", "tapemill")]
         if PANELS[panel]["host"] == "XEmbed":
             # Qt chooses StatusNotifierItem when a watcher is on the bus as
             # the icon is made, else XEmbed, and docks in a tray that comes
@@ -466,6 +466,7 @@ def main():
     parser.add_argument("panel", choices=sorted(PANELS))
     parser.add_argument("--build", required=True, help="the build folder")
     parser.add_argument("--pictures", help="folder for the pictures (default: a temporary one)")
+    parser.add_argument("--program", help="the program to start (default: the build's)")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     work = tempfile.mkdtemp(prefix="tapemill-desktop-")

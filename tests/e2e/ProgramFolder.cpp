@@ -33,7 +33,7 @@ ProgramFolder::ProgramFolder()
     QFile::link(native(QStringLiteral("d")), devices.filePath(QStringLiteral("d:")));
     for (const char* name : {"PPC2002.WME", "PPC2002SMALL.WME", "Registry.ini"})
         restoreShippedFile(QLatin1String(name));
-    m_launcher = {QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill")};
+    m_launcher = {programUnderTest()};
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAPEMILL_HOME"), native(QStringLiteral("c/Tapemill")));
     m_process.setProcessEnvironment(environment);
@@ -106,7 +106,7 @@ void ProgramFolder::runAs(const TestAccount& account, const QString& program)
     account.own(native(QStringLiteral("c/Rec")));
     m_launcher = {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(account.uid),
                   QStringLiteral("--regid=%1").arg(account.gid), QStringLiteral("--clear-groups"),
-                  program.isEmpty() ? QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill") : program};
+                  program.isEmpty() ? programUnderTest() : program};
 }
 
 QString ProgramFolder::log() const
@@ -169,6 +169,11 @@ void ProgramFolder::kill()
 {
     m_process.kill();
     m_process.waitForFinished();
+}
+
+QString programUnderTest()
+{
+    return qEnvironmentVariable("TAPEMILL_PROGRAM", QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill"));
 }
 
 bool waitUntil(const std::function<bool()>& condition, int deadlineMs)

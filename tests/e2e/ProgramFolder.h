@@ -33,7 +33,7 @@ public:
     // The program folder's copy of a shipped file, as shipped.
     void restoreShippedFile(const QString& fileName) const;
 
-    // Runs the program (or another build of it) as that account from now on:
+    // Runs the program under test (or another build of it) as that account from now on:
     // the program's folder becomes the account's and the others may enter
     // the test's folders.
     void runAs(const TestAccount& account, const QString& program = {});
@@ -64,6 +64,10 @@ private:
     QString m_output;
     QString m_errors;
 };
+
+// The program the tests run: the build's, or the one TAPEMILL_PROGRAM names
+// (the installed package's launcher, /usr/bin/tapemill).
+QString programUnderTest();
 
 // Waits for a condition outside the program; false when the deadline passes first.
 bool waitUntil(const std::function<bool()>& condition, int deadlineMs = 90000);

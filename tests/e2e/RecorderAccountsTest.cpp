@@ -131,13 +131,17 @@ TEST_F(RecorderAccountsTest, AProgramStartedWhileARecordingIsOpenDeletesNothingU
 
 TEST_F(RecorderAccountsTest, WithCapLeaseTheLeaseWaitsForTheRecorder)
 {
-    // As the install step gives it: the capability on a copy of the program.
-    const QString capable = QStringLiteral(TAPEMILL_CAPABLE_PROGRAM);
-    QDir().mkpath(QFileInfo(capable).path());
-    QFile::remove(capable);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAPEMILL_PROGRAM_FOLDER "/tapemill"), capable));
-    if (QProcess::execute(QStringLiteral("setcap"), {QStringLiteral("cap_lease+ep"), capable}) != 0)
-        GTEST_SKIP() << "this file system takes no file capabilities";
+    // An installed program has the capability from its package; the build's
+    // is given it on a copy, as the install step does.
+    QString capable = qEnvironmentVariable("TAPEMILL_PROGRAM");
+    if (capable.isEmpty()) {
+        capable = QStringLiteral(TAPEMILL_CAPABLE_PROGRAM);
+        QDir().mkpath(QFileInfo(capable).path());
+        QFile::remove(capable);
+        ASSERT_TRUE(QFile::copy(programUnderTest(), capable));
+        if (QProcess::execute(QStringLiteral("setcap"), {QStringLiteral("cap_lease+ep"), capable}) != 0)
+            GTEST_SKIP() << "this file system takes no file capabilities";
+    }
     program.runAs(*account, capable);
     program.start();
     startRecorder(QStringLiteral("live.mpg"), 8);
