@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
@@ -242,6 +243,45 @@ TEST_F(EncoderTest, SoundWithGapsInItsTimestampsStaysInStepWithThePictures)
         return soundOf(file).seconds - videoOf(file).seconds;
     };
     EXPECT_NEAR(soundAfterPictures(output), soundAfterPictures(source), 0.05);
+}
+
+// A 25 fps recording at 29.97: every picture goes to the output time nearest
+// its own, counted from the first picture, wherever the sound starts; so
+// the picture repeated now and then is the right one. Each source picture
+// has a brightness of its own that tells which one an output picture shows.
+TEST_F(EncoderTest, EachPictureFallsOnTheOutputTimeNearestItsOwn)
+{
+    constexpr int kPictures = 100;
+    const auto levelOf = [](int picture) { return 16 + 8 * (picture % 25); };
+    for (const char* picturesLater : {"0", "0.02", "0.3"}) {
+        SCOPED_TRACE(std::string("pictures start ") + picturesLater + " s after the sound");
+        runFfmpeg({"-y", "-itsoffset", picturesLater, "-f", "lavfi", "-i",
+                   QStringLiteral("color=gray:size=320x240:rate=25,geq=lum='16+8*mod(N\\,25)':cb=128:cr=128,"
+                                  "trim=end_frame=%1")
+                       .arg(kPictures),
+                   "-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-c:v", "mpeg2video", "-q:v", "2", "-c:a",
+                   "mp2", "-f", "mpegts", freshInput()});
+        convertedInput();
+        const QString brightness = bed.fake.native(QStringLiteral("C:\\Rec\\brightness.y"));
+        // Each output picture once, as 2x2 luma and one sample of each
+        // chroma: its first byte is its brightness, in the range it was made in.
+        constexpr int kBytesPerPicture = 6;
+        runFfmpeg({"-y", "-i", bed.fake.native(kOutput), "-fps_mode", "passthrough", "-vf", "scale=2:2:flags=area",
+                   "-f", "rawvideo", "-pix_fmt", "yuv420p", brightness});
+        QFile shown(brightness);
+        ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+        const QByteArray pictures = shown.readAll();
+        const int outputPictures = static_cast<int>(pictures.size() / kBytesPerPicture);
+        ASSERT_GE(outputPictures, kPictures);
+        int picture = 0;
+        for (int slot = 0; slot < outputPictures; ++slot) {
+            // The latest picture whose nearest output time has come.
+            while (picture + 1 < kPictures && std::lround((picture + 1) * 30000.0 / 1001 / 25) <= slot)
+                ++picture;
+            EXPECT_NEAR(static_cast<unsigned char>(pictures[slot * kBytesPerPicture]), levelOf(picture), 3)
+                << "output picture " << slot;
+        }
+    }
 }
 
 // What broadcast recordings bring to their timelines: the 33-bit clock of a
