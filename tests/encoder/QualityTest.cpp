@@ -112,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QualityCase{"DetailAndMotion", ClipContent::DetailAndMotion, 320, 240, {}},
                       QualityCase{"InterlacedSmall", ClipContent::Interlaced, 320, 240, {"-vf", "yadif"}},
                       QualityCase{"InterlacedFullSize", ClipContent::Interlaced, 720, 480, {"-vf", "yadif"}},
-                      // The sound starts a little before the pictures: the
-                      // repeated pictures fall where they do from the first.
+                      // 576i at 25 pictures a second, some repeated for 29.97.
                       QualityCase{"InterlacedPal", ClipContent::InterlacedPal, 320, 240, {"-vf", "yadif"}}),
     [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
 
