@@ -16,6 +16,8 @@ struct FileIdentity {
     qint64 modifiedNs = 0;
 
     bool operator==(const FileIdentity&) const = default;
+    // The same file (device and inode), whatever became of its bytes.
+    bool isSameFileAs(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
 FileIdentity identityOfStat(const struct stat& st);

@@ -148,17 +148,15 @@ void PartFileRegistry::removeLeftovers()
                               fields.size() > 2 ? fields[2].toULongLong(&inode) : 0, -1};
             if (!device || !inode)
                 continue;
-            const auto same = [&](const Entry& e) { return e.device == entry.device && e.inode == entry.inode; };
             if (fields[0] == "+" && fields.size() == 4)
                 left.push_back(entry);
             else if (fields[0] == "-")
-                std::erase_if(left, same);
+                std::erase_if(left, [&](const Entry& e) { return e.isSameFileAs(entry); });
         }
     }
     for (const Entry& entry : left) {
-        const bool ours = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-            return e.device == entry.device && e.inode == entry.inode;
-        });
+        const bool ours =
+            std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.isSameFileAs(entry); });
         if (!ours && !isHeldByAWriter(entry.path))
             removeIfSame(entry);
     }

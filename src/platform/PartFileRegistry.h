@@ -51,6 +51,7 @@ private:
         quint64 device;
         quint64 inode;
         int fd;
+        bool isSameFileAs(const Entry& other) const { return device == other.device && inode == other.inode; }
     };
     std::vector<Entry>::iterator find(const QByteArray& path);
     static void removeIfSame(const Entry& entry);

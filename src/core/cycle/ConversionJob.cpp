@@ -393,7 +393,7 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
     // The placeholder marks the file that was tried, where it was tried: a
     // folder moved or replaced meanwhile holds other files.
     const auto now = platform.files.identify(conversion.nativeSource);
-    if (!now || now->device != conversion.identity.device || now->inode != conversion.identity.inode) {
+    if (!now || !now->isSameFileAs(conversion.identity)) {
         platform.log.write(QStringLiteral("Conversion of %1 failed: %2. Nothing marks it: %1 is no longer the file "
                                           "that was tried.")
                                .arg(conversion.source, reason));

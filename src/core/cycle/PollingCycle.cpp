@@ -218,7 +218,7 @@ void PollingCycle::collectChanged(const TargetListing& listing, QList<Conversion
 bool PollingCycle::grewFrom(const ConvertedSource& converted, const FileIdentity& now)
 {
     const FileIdentity& before = converted.conversion.identity;
-    if (now.device != before.device || now.inode != before.inode || now.size < before.size)
+    if (!now.isSameFileAs(before) || now.size < before.size)
         return false;
     const qint64 headBytes = std::min(before.size, ConvertedSource::kHeadBytes);
     return headDigestOf(converted.conversion.nativeSource, headBytes) == converted.headDigest;

@@ -2,6 +2,8 @@
 
 #include "tray/SvgPicture.h"
 
+#include <QHash>
+#include <QList>
 #include <QPixmap>
 #include <array>
 
@@ -37,9 +39,19 @@ QImage statusIconImage(int iconId, int size)
 
 QIcon statusIcon(int iconId)
 {
+    // Each picture is drawn once: the tray and the window ask again on every
+    // change of status. Images, unlike pixmaps, may outlive the application.
+    static QHash<int, QList<QImage>> drawn;
+    auto images = drawn.find(iconId);
+    if (images == drawn.end()) {
+        QList<QImage> sizes;
+        for (const int size : kIconSizes)
+            sizes.append(statusIconImage(iconId, size));
+        images = drawn.insert(iconId, sizes);
+    }
     QIcon icon;
-    for (const int size : kIconSizes)
-        icon.addPixmap(QPixmap::fromImage(statusIconImage(iconId, size)));
+    for (const QImage& image : *images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 
