@@ -48,17 +48,10 @@ struct MainState {
     bool bStopped = false;
     bool bInCycle = false; // re-entry guard of the polling cycle
     bool bInTray = false;
-    bool bStandbyArmed = false;
-    qint32 nStandbyTicks = 0;
-    std::optional<QDateTime> dtStandbyLimit; // unset until the first conversion
-    bool bStartTimeReached = false;
 
     // Files that are no recordings (special, unreadable, in conflict over an
-    // output name), and files that could neither be converted nor marked.
+    // output name), said once each.
     PassedOver passedOver;
-    QSet<QString> unconvertible;
-    // Converted sources to be deleted once no writer can hold them.
-    QList<Conversion> pendingDeletions;
     // The outputs, placeholders and copies this run made, and the sources
     // it converted (by Linux path, as they were chosen) while they are
     // there: a source that changes after its conversion is converted again.
@@ -68,8 +61,6 @@ struct MainState {
     // (by source), said for as long as they are held.
     QString failureStatus;
     QHash<QString, HeldConversion> held;
-    bool followUpsResumed = false; // what the last run left undone was taken up
-    bool folderClaimedElsewhere = false; // another program converts the target folder's files
     QHash<QString, ConvertedSource> converted;
 };
 

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "Catalogue.h"
+#include "cycle/ConversionFailure.h"
 #include "cycle/ConversionJob.h"
+#include "cycle/EncoderRun.h"
 #include "session/SessionFile.h"
 
 namespace tapemill::test {
@@ -214,7 +216,7 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
         EXPECT_EQ(view.statuses.last().iconId, icon::kStopped);
         const int tried = encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created;
 
-        ticks(ConversionJob::kSetUpRetrySeconds / 2 - 1);
+        ticks(kSetUpRetrySeconds / 2 - 1);
         EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created, tried)
             << "no retry before its time";
         ticks(2);
@@ -223,7 +225,7 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
             << "logged once while the reason stays";
 
         fake.encoders.script = working;
-        ticks(ConversionJob::kSetUpRetrySeconds / 2 + 1);
+        ticks(kSetUpRetrySeconds / 2 + 1);
         EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\second.wmv")), "converted") << "resumed by itself";
         EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
         fake.files.remove(second);
@@ -282,7 +284,7 @@ TEST_F(ConversionJobTest, AFolderUnderTheOutputNameHoldsOnlyThatRecording)
     QDir().mkpath(fake.native(kOutput));
     recording(QStringLiteral("other.mpg"));
     startUp();
-    ticks(5 * ConversionJob::kSetUpRetrySeconds / 4); // two and a half retry times
+    ticks(5 * kSetUpRetrySeconds / 4); // two and a half retry times
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\other.wmv")), "converted") << "the others go on";
     EXPECT_EQ(conversions(), 1) << "the folder is found before any encoding";
     EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")), 1 + 1 + 3)
@@ -292,7 +294,7 @@ TEST_F(ConversionJobTest, AFolderUnderTheOutputNameHoldsOnlyThatRecording)
     EXPECT_TRUE(view.statusBox.contains(QStringLiteral("in the way of the output"))) << view.statusBox.toStdString();
 
     QDir().rmdir(fake.native(kOutput));
-    ticks(ConversionJob::kSetUpRetrySeconds / 2);
+    ticks(kSetUpRetrySeconds / 2);
     EXPECT_EQ(output(), "converted");
     EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
 }
@@ -346,18 +348,16 @@ TEST_F(ConversionJobTest, FreeSpaceIsRoundedHalfToEven)
 {
     writeSettings();
     SettingsLoader(context).LoadSettings();
-    Transfer transfer(platform, view, state.madeFiles, state.bStopped);
-    ConversionJob job(context, transfer);
     const struct {
         double megabytes;
         bool enough;
     } cases[] = {{499.0, false}, {499.5, true}, {500.0, true}, {500.5, true}, {100000, true}};
     for (const auto& c : cases) {
         fake.drives.setFreeMegabytes(u'D', c.megabytes);
-        EXPECT_EQ(job.HasEnoughFreeSpace(), c.enough) << c.megabytes;
+        EXPECT_EQ(HasEnoughFreeSpace(context), c.enough) << c.megabytes;
     }
     fake.drives.setNoMedium(u'D');
-    EXPECT_FALSE(job.HasEnoughFreeSpace());
+    EXPECT_FALSE(HasEnoughFreeSpace(context));
 }
 
 TEST_F(ConversionJobTest, EncodingFinishedBeforeSeenRunningStillCompletes)

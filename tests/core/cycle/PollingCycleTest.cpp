@@ -43,8 +43,8 @@ TEST_F(PollingCycleTest, ConvertsOnlyFilesWithoutOutput)
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\new.wmv")), "converted");
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\old.wmv")), "");
     EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\other.wmv")));
-    EXPECT_TRUE(state.bStandbyArmed);
-    EXPECT_EQ(state.dtStandbyLimit, fake.clock.now().addSecs(150));
+    EXPECT_TRUE(controller.standby().armed());
+    EXPECT_EQ(controller.standby().limit(), fake.clock.now().addSecs(150));
     tick();
     EXPECT_EQ(conversions(), 1) << "a converted file is not offered again";
 }
@@ -175,8 +175,8 @@ TEST_F(PollingCycleTest, StandbyOptionSwitchedOffDropsTheCountdown)
     ticks(10);
     controller.onMenu(MenuEntry::Power);
     tick();
-    EXPECT_FALSE(state.bStandbyArmed);
-    EXPECT_EQ(state.nStandbyTicks, 0);
+    EXPECT_FALSE(controller.standby().armed());
+    EXPECT_EQ(controller.standby().ticks(), 0);
     controller.onMenu(MenuEntry::Power);
     ticks(70);
     EXPECT_EQ(fake.power.suspendRequests, 0);
@@ -201,7 +201,7 @@ TEST_F(PollingCycleTest, RecordingPausesTheCountdown)
     const QString live = recording(QStringLiteral("live.mpg"));
     fake.writers.setBeingWritten(live, true);
     ticks(5);
-    EXPECT_EQ(state.nStandbyTicks, 6);
+    EXPECT_EQ(controller.standby().ticks(), 6);
 }
 
 TEST_F(PollingCycleTest, RunNowWaitsForARecordingBeingWritten)
