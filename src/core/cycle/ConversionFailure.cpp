@@ -20,8 +20,8 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
                                .arg(conversion.source, reason));
         return ConversionEnd::Done;
     }
-    QString problem;
-    if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, &problem)) {
+    const auto problem = CreateDummyWMVFile(platform.files, conversion.nativeOutput);
+    if (!problem) {
         // A source that changes afterwards (more data came) is tried again.
         state.madeFiles.recordFileAt(platform.files, conversion.nativeOutput);
         rememberConverted(state, conversion);
@@ -34,7 +34,7 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
     }
     platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
                                       "left alone until the program starts again.")
-                           .arg(conversion.source, reason, problem));
+                           .arg(conversion.source, reason, *problem));
     const QString text = GetRcText(MessageId::LeftAlone, {conversion.source, reason});
     context.view.setStatusBoxText(text);
     context.view.ShowStatus(text, icon::kIdle);

@@ -19,21 +19,41 @@ FollowUps::FollowUps(ProgramContext& context, Transfer& transfer)
 void FollowUps::afterConversion(const Conversion& conversion, const FileIdentity& output, const Settings& settings)
 {
     m_settings = settings;
+    // A conversion made again replaces what waited for its earlier output.
+    m_waiting.removeIf([&](const auto& waiting) { return waiting.conversion.nativeOutput == conversion.nativeOutput; });
     FollowUpJournal::Entry entry{conversion, output, {}};
     journal(entry);
     finish(entry, copyOutput(entry));
 }
 
+void FollowUps::resumeUnfinished()
+{
+    if (!m_earlierRunResumed) {
+        m_earlierRunResumed = true;
+        resumeEarlierRun();
+    }
+    m_settings = m_state.settings;
+    const QList<FollowUpJournal::Entry> waiting = std::exchange(m_waiting, {});
+    for (const FollowUpJournal::Entry& entry : waiting) {
+        if (m_state.bStopped || !destinationsReady(entry))
+            m_waiting.append(entry);
+        else
+            resume(entry);
+    }
+}
+
 // Finishes what an earlier run left to do after its conversions, as long as
 // each output is still the file that run made.
-void FollowUps::resumeInterrupted()
+void FollowUps::resumeEarlierRun()
 {
     Platform& platform = m_context.platform;
     m_settings = m_state.settings;
-    for (FollowUpJournal::Entry entry : m_journal.entries()) {
-        if (m_state.bStopped)
-            return;
+    for (const FollowUpJournal::Entry& entry : m_journal.entries()) {
         const Conversion& conversion = entry.conversion;
+        if (m_state.bStopped) {
+            m_waiting.append(entry);
+            continue;
+        }
         if (platform.files.identify(conversion.nativeOutput) != entry.output) {
             platform.log.write(QStringLiteral("Left undone what the last run had still to do for %1: %2 is no longer "
                                               "the output it made.")
@@ -46,7 +66,39 @@ void FollowUps::resumeInterrupted()
         m_state.madeFiles.record(conversion.nativeOutput, entry.output);
         for (const FollowUpJournal::MadeCopy& copy : entry.copies)
             m_state.madeFiles.record(copy.nativePath, copy.identity);
+        resume(entry);
+    }
+}
+
+// Whether every destination still without its copy can take it now: a copy
+// waits quietly, without a line in the log on every tick, until then.
+bool FollowUps::destinationsReady(const FollowUpJournal::Entry& entry) const
+{
+    const auto missing = [&](const QString& folder) {
+        const QString copy = winpath::join(folder, entry.conversion.output.fileName());
+        return std::none_of(entry.copies.cbegin(), entry.copies.cend(), [&](const FollowUpJournal::MadeCopy& made) {
+            return m_context.platform.files.nativePath(copy) == made.nativePath;
+        });
+    };
+    const QString& output = entry.conversion.output;
+    if (m_settings.bUseMemoryCard && missing(winpath::driveRootOf(m_settings.cCardDrive))
+        && !m_transfer.CanTransferToCard(m_settings.cCardDrive, output))
+        return false;
+    return !(m_settings.bUseLocalFolder && missing(m_settings.sLocalFolder)
+             && !m_transfer.CanTransferToLocalFolder(m_settings.sLocalFolder, output));
+}
+
+// One entry's failure leaves the others to be done.
+void FollowUps::resume(FollowUpJournal::Entry entry)
+{
+    try {
         finish(entry, copyOutput(entry));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        m_context.platform.log.write(QStringLiteral("Kept the source %1: the copies were not finished (%2).")
+                                         .arg(entry.conversion.source, QString::fromUtf8(error.what())));
+        m_waiting.append(entry);
     }
 }
 
@@ -122,21 +174,27 @@ QStringList FollowUps::copyOutput(FollowUpJournal::Entry& entry)
     return missing;
 }
 
-// A copy that was asked for and did not land keeps the source: it may be the
-// only way to that movie for the destination. A stop leaves the rest to the
-// next start.
+// A copy that was asked for and did not land keeps the source and stays to
+// do: it is made once its destination can take it, and only then is the
+// source deleted. A stop leaves the rest until the program goes on.
 void FollowUps::finish(const FollowUpJournal::Entry& entry, const QStringList& missing)
 {
     const Conversion& conversion = entry.conversion;
-    if (m_state.bStopped)
+    if (m_state.bStopped) {
+        m_waiting.append(entry);
         return;
-    if (m_settings.bDeleteSource && missing.isEmpty()) {
+    }
+    if (!missing.isEmpty()) {
+        m_context.platform.log.write(QStringLiteral("Kept the source %1 for now: no copy reached %2. It is copied "
+                                                    "there once %2 can take it.")
+                                         .arg(conversion.source, missing.join(QStringLiteral(" and "))));
+        m_waiting.append(entry);
+        return;
+    }
+    if (m_settings.bDeleteSource) {
         deleteSource(conversion);
         return;
     }
-    if (m_settings.bDeleteSource)
-        m_context.platform.log.write(QStringLiteral("Kept the source %1: no copy reached %2.")
-                                         .arg(conversion.source, missing.join(QStringLiteral(" and "))));
     m_journal.remove(conversion);
 }
 
@@ -145,13 +203,11 @@ void FollowUps::finish(const FollowUpJournal::Entry& entry, const QStringList& m
 void FollowUps::deleteSource(const Conversion& conversion)
 {
     Platform& platform = m_context.platform;
-    QString problem;
-    const RemoveOutcome outcome =
-        DeleteFileUntilGone(platform, conversion.nativeSource, conversion.identity, m_state.bStopped, &problem);
-    if (outcome == RemoveOutcome::Held)
+    const Removal removal = DeleteFileUntilGone(platform, conversion.nativeSource, conversion.identity, m_state.bStopped);
+    if (removal.outcome == RemoveOutcome::Held)
         platform.log.write(QStringLiteral("Kept the source %1 for now: %2. It is deleted once no writer can hold it.")
-                               .arg(conversion.source, problem));
-    noteRemoval(conversion, outcome, problem);
+                               .arg(conversion.source, removal.problem));
+    noteRemoval(conversion, removal.outcome, removal.problem);
 }
 
 // Logs what became of a source; one that a writer may still hold waits.

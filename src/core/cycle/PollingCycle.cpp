@@ -40,10 +40,7 @@ void PollingCycle::Timer()
 
 Step PollingCycle::runSteps()
 {
-    if (!m_followUpsResumed) {
-        m_followUpsResumed = true;
-        m_followUps.resumeInterrupted();
-    }
+    m_followUps.resumeUnfinished();
     m_followUps.deletePendingSources();
     // A copy of its own: a tick nested in this one may take a new listing.
     const TargetListing listing = TargetListing::take(m_context.platform.files, m_state.settings, m_lastListing);

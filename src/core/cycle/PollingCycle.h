@@ -18,8 +18,9 @@ namespace tapemill {
 //     the tick ends here;
 //  2. the recorder's dialog is dismissed; a tick still running (see below)
 //     ends the new one here;
-//  3. the follow-ups (copies, deletions) the last run left undone are made,
-//     once; sources kept for a writer are deleted once none can hold them
+//  3. the follow-ups still to do are made: those the last run left undone,
+//     copies whose destination can now take them, those a Stop cut short;
+//     sources kept for a writer are deleted once none can hold them
 //     (FollowUps);
 //  4. one listing of the target folder serves the whole tick (TargetListing);
 //  5. the folder is claimed, and the tick waits for the start time (run
@@ -59,7 +60,6 @@ private:
     StartGate m_gate;
     StandbyCountdown m_standby;
     ConvertLoop m_loop;
-    bool m_followUpsResumed = false; // what the last run left undone was taken up
     TargetListing m_lastListing; // serves again while the folder's entries are the same
 };
 

@@ -460,16 +460,57 @@ TEST_F(ConversionOutcomeTest, AnEncoderThatMakesNoProgressFailsTheJob)
     EXPECT_TRUE(encoderCalls().contains(QStringLiteral("stop")));
 }
 
-TEST_F(ConversionOutcomeTest, ASourceIsKeptWhenACopyThatWasAskedForDidNotLand)
+TEST_F(ConversionOutcomeTest, ACopyThatDidNotLandIsMadeOnceTheCardIsThereAndOnlyThenIsTheSourceDeleted)
 {
     writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
                    {key::kDeleteSource, QStringLiteral("1")}});
     startUp();
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
     EXPECT_TRUE(exists(source)) << "no card, no copy: the source stays";
-    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1);
-    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Kept the source D:\\Rec\\news.mpg: no copy reached the memory card")).size(),
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Kept the source D:\\Rec\\news.mpg for now: no copy reached the memory card")).size(),
               1);
+    ticks(5);
+    EXPECT_TRUE(exists(source));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1)
+        << "a copy waits quietly for its card";
+
+    fake.drives.addDrive(u'E', DriveType::Removable);
+    tick();
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
+    EXPECT_FALSE(exists(source)) << "deleted once every copy landed";
+    EXPECT_FALSE(exists(QStringLiteral("C:\\Tapemill\\Tapemill.pending"))) << "nothing is left to do";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
+}
+
+TEST_F(ConversionOutcomeTest, StopDuringTheFollowUpsLeavesThemUntilStart)
+{
+    fake.drives.addDrive(u'E', DriveType::Removable);
+    fake.drives.addDrive(u'F', DriveType::Fixed);
+    writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
+                   {key::kUseLocalFolder, QStringLiteral("1")}, {key::kLocalFolder, QStringLiteral("F:\\Movies")},
+                   {key::kDeleteSource, QStringLiteral("1")}});
+    QDir().mkpath(fake.native(QStringLiteral("F:\\Movies")));
+    bool stopped = false;
+    view.onShowStatus = [&](const QString& text) {
+        if (!stopped && text.startsWith(QStringLiteral("Preparing"))) {
+            stopped = true;
+            controller.onMenu(MenuEntry::Stop);
+        }
+    };
+    startUp();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(exists(source));
+    EXPECT_FALSE(exists(QStringLiteral("F:\\Movies\\news.wmv")));
+    ticks(2);
+    EXPECT_TRUE(exists(source)) << "nothing while stopped";
+
+    view.onShowStatus = nullptr;
+    controller.onMenu(MenuEntry::Start);
+    tick();
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
+    EXPECT_EQ(fake.readFile(QStringLiteral("F:\\Movies\\news.wmv")), "converted");
+    EXPECT_FALSE(exists(source));
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
 }
 
 } // namespace
