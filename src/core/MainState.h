@@ -16,12 +16,14 @@ namespace tapemill {
 // A recording this run converted, as it was chosen, with the digest of its
 // first bytes (kHeadBytes at most), which tells whether a later change of
 // the file only added to it, and when the program deleted it: a file that
-// takes its name soon after is told apart from it.
+// takes its name after that is a new recording, converted under a free
+// output name (successorOutput, chosen once).
 struct ConvertedSource {
     static constexpr qint64 kHeadBytes = 65536;
     Conversion conversion;
     QByteArray headDigest;
     std::optional<QDateTime> deletedAt;
+    QString successorOutput;
 };
 
 // A recording the set-up keeps from converting (a session file or a folder

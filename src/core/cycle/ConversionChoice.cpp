@@ -8,6 +8,36 @@ namespace tapemill {
 
 namespace {
 
+// The output name of a new recording that took the name of one converted
+// and deleted: the earlier output keeps its name, the new one gets the
+// first free "name (n).wmv".
+QString successorOutput(ProgramContext& context, const TargetListing& listing, const Conversion& earlier)
+{
+    const QFileInfo output(earlier.output.fileName());
+    for (int n = 2;; ++n) {
+        const QString name = QStringLiteral("%1 (%2).%3").arg(output.completeBaseName(), QString::number(n), output.suffix());
+        if (!listing.hasKey(TargetListing::keyOf(name))
+            && !context.platform.files.somethingAt(listing.nativeFolder() + u'/' + name))
+            return name;
+    }
+}
+
+// A file that took the name of a source this run converted and deleted is a
+// new recording (a recorder that closed the file and began it again).
+Conversion newRecordingAt(ProgramContext& context, const TargetListing& listing, ConvertedSource& earlier)
+{
+    const Conversion& converted = earlier.conversion;
+    if (earlier.successorOutput.isEmpty()) {
+        earlier.successorOutput = successorOutput(context, listing, converted);
+        context.platform.log.write(QStringLiteral("%1 is a new recording under the name of one converted and deleted "
+                                                  "earlier; it is converted into %2.")
+                                       .arg(converted.source, earlier.successorOutput));
+    }
+    const WinPath folder = context.state.settings.sTargetFolder;
+    return Conversion{converted.source, folder / earlier.successorOutput, converted.nativeSource,
+                      listing.nativeFolder() + u'/' + earlier.successorOutput, {}};
+}
+
 // A source that grew after this run converted it (a recorder went on after
 // a pause) is converted again, replacing the output the program made, as
 // long as that output is still the one it made. Another file that took the
@@ -31,7 +61,12 @@ QList<Conversion> changedSources(ProgramContext& context, const TargetListing& l
             it = deletedLately ? std::next(it) : state.converted.erase(it);
             continue;
         }
-        if (it->deletedAt || !grewFrom(*it, *now)) {
+        if (it->deletedAt) {
+            changed.append(newRecordingAt(context, listing, *it));
+            ++it;
+            continue;
+        }
+        if (!grewFrom(*it, *now)) {
             state.passedOver.note(context.platform.log, converted.source,
                                   QStringLiteral("%1 is the output of an earlier file of that name; delete that "
                                                  "file to convert this one")

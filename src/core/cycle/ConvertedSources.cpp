@@ -10,7 +10,7 @@ void rememberConverted(MainState& state, const Conversion& conversion)
 {
     const qint64 headBytes = std::min(conversion.identity.size, ConvertedSource::kHeadBytes);
     state.converted.insert(conversion.nativeSource,
-                           {conversion, headDigestOf(conversion.nativeSource, headBytes), std::nullopt});
+                           {conversion, headDigestOf(conversion.nativeSource, headBytes), std::nullopt, {}});
 }
 
 void markDeleted(MainState& state, const Conversion& conversion, const QDateTime& when)

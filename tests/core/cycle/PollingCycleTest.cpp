@@ -298,10 +298,29 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignOutputCase{"AnotherFileUnderTheSourcesName", false, true, false, "another recording altogether",
                           "is the output of an earlier file of that name"},
         ForeignOutputCase{"SourceRewrittenInPlace", false, false, false, "recorded MOVIE, rewritten",
-                          "is the output of an earlier file of that name"},
-        ForeignOutputCase{"RecordedAgainAfterTheProgramDeletedIt", false, false, true, "recorded movie, the rest",
                           "is the output of an earlier file of that name"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A recorder that closes its file and begins it again after the program
+// converted and deleted the first part: the second part is a recording of
+// its own, converted beside the first one's output.
+TEST_F(PollingCycleTest, ARecordingUnderTheNameOfOneConvertedAndDeletedIsConvertedUnderAFreeName)
+{
+    const QString news = recording(QStringLiteral("news.mpg"));
+    fake.writeFile(QStringLiteral("D:\\Rec\\news (2).wmv"), "someone's file");
+    startRunningAlways({{key::kDeleteSource, QStringLiteral("1")}});
+    ASSERT_EQ(conversions(), 1);
+    ASSERT_FALSE(exists(news));
+    fake.writeFile(news, "the second part");
+    ticksUntilSettled();
+    ticks(3);
+    EXPECT_EQ(conversions(), 2);
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted") << "the first part's output stays";
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news (2).wmv")), "someone's file");
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news (3).wmv")), "converted");
+    EXPECT_FALSE(exists(news));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("it is converted into news (3).wmv")).size(), 1);
+}
 
 TEST_F(PollingCycleTest, RunOnceWithWaitingTimeEndsInStandbyAfterNothingToConvert)
 {
