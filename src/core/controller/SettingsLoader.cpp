@@ -36,16 +36,12 @@ void SettingsLoader::LoadSettings()
     view.setTimerInterval(kTimerIntervalMs);
 }
 
-// The stored values as they are; only deletion and the run mode have defaults.
 SettingsValues SettingsLoader::readSettings()
 {
     const SettingsStore& store = m_context.settings;
-    SettingsValues defaults;
-    defaults.deleteSource = QStringLiteral("0");
-    defaults.runMode = QStringLiteral("0");
     const bool standby = store.ReadSetting(key::kStandby, QStringLiteral("0")) == QLatin1String("1");
     m_context.view.setMenuChecked(MenuEntry::Power, standby);
-    return ReadSettingsValues(store, defaults);
+    return ReadStoredValues(store);
 }
 
 std::optional<SettingsLoader::Problem> SettingsLoader::problemWith(const SettingsValues& values) const
