@@ -14,7 +14,7 @@ namespace tapemill::test {
 
 struct ShownStatus {
     QString text;
-    int iconId;
+    StatusIcon iconId;
 };
 
 // The main window as the tests see it: it records what the program shows and
@@ -23,7 +23,7 @@ class FakeMainWindow : public MainWindowView {
 public:
     explicit FakeMainWindow(Power& power);
 
-    void ShowStatus(const QString& text, int iconId) override
+    void ShowStatus(const QString& text, StatusIcon iconId) override
     {
         statuses.append({text, iconId});
         if (onShowStatus)
@@ -37,7 +37,7 @@ public:
         statusBoxHistory.append(text);
     }
     void repaint() override {}
-    void setMainIcon(int iconId) override { mainIcon = iconId; }
+    void setMainIcon(StatusIcon iconId) override { mainIcon = iconId; }
     void AddTrayIcon() override;
     void RemoveTrayIcon() override;
     void HookWindow() override;
@@ -60,7 +60,7 @@ public:
     QString statusBox;
     QStringList statusBoxHistory;
     QStringList progressLines;
-    int mainIcon = 0;
+    std::optional<StatusIcon> mainIcon;
     int trayAdds = 0;
     bool inTray = false;
     bool hooked = false;

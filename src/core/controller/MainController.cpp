@@ -55,7 +55,7 @@ void MainController::Load()
         AcquireInstanceLock();
         m_context.platform.files.removeAbandonedPartFiles();
         MainWindowView& view = m_context.view;
-        view.setMainIcon(icon::kIdle);
+        view.setMainIcon(StatusIcon::Idle);
         view.SetMainCaptions();
         m_context.state.bInTray = true;
         view.AddTrayIcon();

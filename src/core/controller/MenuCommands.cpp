@@ -15,7 +15,7 @@ void MenuCommands::StopCommand()
 {
     MainWindowView& view = m_context.view;
     m_state.bStopped = true;
-    view.ShowStatus(GetRcString(MessageId::Stopped), icon::kStopped);
+    view.ShowStatus(GetRcString(MessageId::Stopped), StatusIcon::Stopped);
     view.setMenuEnabled(MenuEntry::Start, true);
     view.setMenuEnabled(MenuEntry::Settings, true);
     view.setMenuEnabled(MenuEntry::Stop, false);

@@ -31,7 +31,7 @@ void SettingsLoader::LoadSettings()
 
     const QString text = GetRcText(MessageId::TargetFolderIs, {FixDriveRoot(m_state.settings.sTargetFolder)});
     view.setStatusBoxText(text);
-    view.ShowStatus(text, icon::kIdle);
+    view.ShowStatus(text, StatusIcon::Idle);
     askStartTime();
     view.setTimerInterval(kTimerIntervalMs);
 }

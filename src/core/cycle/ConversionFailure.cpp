@@ -37,7 +37,7 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
                            .arg(conversion.source, reason, *problem));
     const QString text = GetRcText(MessageId::LeftAlone, {conversion.source, reason});
     context.view.setStatusBoxText(text);
-    context.view.ShowStatus(text, icon::kIdle);
+    context.view.ShowStatus(text, StatusIcon::Idle);
     return ConversionEnd::Unconvertible;
 }
 

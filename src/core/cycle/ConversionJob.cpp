@@ -88,7 +88,7 @@ void ConversionJob::showConverting(const Conversion& conversion)
 {
     const QString converting = GetRcText(MessageId::Converting, {conversion.source});
     m_context.view.setStatusBoxText(converting);
-    m_context.view.ShowStatus(converting, icon::kBusy);
+    m_context.view.ShowStatus(converting, StatusIcon::Busy);
     m_context.view.repaint();
 }
 

@@ -110,7 +110,7 @@ void EncoderRun::cancelForRecording(const QString& sRecordingFile, const Convers
 {
     const QString text = GetRcText(MessageId::RecordingDetected, {sRecordingFile, conversion.source});
     m_context.view.setStatusBoxText(text);
-    m_context.view.ShowStatus(text.split(QStringLiteral("\r\n")).value(2), icon::kBusy);
+    m_context.view.ShowStatus(text.split(QStringLiteral("\r\n")).value(2), StatusIcon::Busy);
     m_context.view.repaint();
     m_context.platform.log.write(QStringLiteral("Cancelled the conversion of %1 while %2 is recorded; it starts "
                                                 "again afterwards.")

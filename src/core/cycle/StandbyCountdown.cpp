@@ -58,12 +58,12 @@ void StandbyCountdown::countDown(const TargetListing& listing)
     ++m_nStandbyTicks;
     if (m_nStandbyTicks <= kStandbyTicks) {
         view.ShowStatus(GetRcText(MessageId::StandbyCountdown, {QString::number(120 - 2 * m_nStandbyTicks)}),
-                        icon::kIdle);
+                        StatusIcon::Idle);
         return;
     }
     m_nStandbyTicks = 0;
     m_bStandbyArmed = false;
-    view.ShowStatus(GetRcString(MessageId::Title), icon::kIdle);
+    view.ShowStatus(GetRcString(MessageId::Title), StatusIcon::Idle);
     if (m_state.bStopped)
         return;
     // The program's own request must not be refused by its own hook.

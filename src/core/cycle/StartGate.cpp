@@ -33,7 +33,7 @@ bool StartGate::claimTargetFolder(const TargetListing& listing)
         platform.log.write(text);
     m_folderClaimedElsewhere = true;
     m_context.view.setStatusBoxText(text);
-    m_context.view.ShowStatus(text, icon::kStopped);
+    m_context.view.ShowStatus(text, StatusIcon::Stopped);
     return false;
 }
 
@@ -52,7 +52,7 @@ StartGate::Opening StartGate::waitForStartTime()
         return {Step::GoOn, std::nullopt};
     view.ShowStatus(GetRcText(MessageId::WaitingForStart,
                               {QString::number(m_state.StartHH), QStringLiteral("%1").arg(m_state.StartMM, 2, 10, QChar(u'0'))}),
-                    icon::kIdle);
+                    StatusIcon::Idle);
     view.repaint();
     return {Step::EndHooked, std::nullopt};
 }

@@ -162,7 +162,7 @@ TEST_F(ConversionJobTest, OnlyAnUnreadableRecordingGetsAnEmptyPlaceholder)
         EXPECT_FALSE(state.bInCycle);
         EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg could not be converted (")))
             << view.statusBox.toStdString();
-        EXPECT_EQ(view.statuses.last().iconId, icon::kStopped);
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
         tick();
         EXPECT_LE(conversions(), started + 1) << "a failed file is not offered again";
         EXPECT_FALSE(view.statusBox.contains(QStringLiteral("already converted")))
@@ -213,7 +213,7 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
         EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\second.wmv"))) << "nothing marks the recording";
         EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\second.mpg cannot be converted for now: ")))
             << view.statusBox.toStdString();
-        EXPECT_EQ(view.statuses.last().iconId, icon::kStopped);
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
         const int tried = encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created;
 
         ticks(kSetUpRetrySeconds / 2 - 1);

@@ -88,7 +88,7 @@ TEST_F(PollingCycleTest, RecordingInProgressHoldsEveryConversion)
     ticks(2);
     const QString waiting = QStringLiteral("Wait until reconding finish of D:\\Rec\\live.mpg.");
     EXPECT_EQ(view.lastStatus(), waiting);
-    EXPECT_EQ(view.statuses.last().iconId, 102);
+    EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Busy);
     EXPECT_EQ(view.statusBox, waiting);
     EXPECT_TRUE(view.hooked) << "suspend is refused while waiting";
     EXPECT_EQ(conversions(), 0);
@@ -339,7 +339,7 @@ TEST_F(PollingCycleTest, StopAndStartSwitchTheMenuAndTheCycle)
     startRunningAlways();
     controller.onMenu(MenuEntry::Stop);
     EXPECT_EQ(view.lastStatus(), QStringLiteral("Stopped"));
-    EXPECT_EQ(view.statuses.last().iconId, 104);
+    EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
     EXPECT_TRUE(view.menuEnabled[MenuEntry::Start]);
     EXPECT_TRUE(view.menuEnabled[MenuEntry::Settings]);
     EXPECT_FALSE(view.menuEnabled[MenuEntry::Stop]);
