@@ -17,6 +17,8 @@ packages=(
   ffmpeg xvfb xauth x11-utils trayer dbus dbus-x11 python3-dbusmock
   libcap2-bin
   appstream desktop-file-utils groff-base
+  # The test install_package_lintian checks the package with it.
+  lintian
   xfce4-panel xfwm4 lxqt-panel openbox xdotool at-spi2-core python3-pyatspi
 )
 

@@ -23,7 +23,12 @@ class FakeMainWindow : public MainWindowView {
 public:
     explicit FakeMainWindow(Power& power);
 
-    void ShowStatus(const QString& text, int iconId) override { statuses.append({text, iconId}); }
+    void ShowStatus(const QString& text, int iconId) override
+    {
+        statuses.append({text, iconId});
+        if (onShowStatus)
+            onShowStatus(text);
+    }
     void setCommands(MainCommands* commands) override { this->commands = commands; }
     void ShowProgress(const QString& progress) override { progressLines.append(progress); }
     void setStatusBoxText(const QString& text) override
@@ -66,6 +71,8 @@ public:
     QMap<MenuEntry, bool> menuChecked;
     int timerInterval = 0;
     std::optional<int> endedWith;
+    // Runs on every status shown, as a user's click while it is on screen.
+    std::function<void(const QString&)> onShowStatus;
 };
 
 // The start-up dialogs, answered by the test.

@@ -39,4 +39,12 @@ void ShowFolderStatus(ProgramContext& context, MessageId message)
     context.view.ShowStatus(text, icon::kIdle);
 }
 
+void ShowRecordingInProgress(ProgramContext& context, const QString& sRecordingFile)
+{
+    const QString text = GetRcText(MessageId::WaitForRecording, {sRecordingFile});
+    context.view.setStatusBoxText(text);
+    context.view.ShowStatus(text, icon::kBusy);
+    context.view.repaint();
+}
+
 } // namespace tapemill

@@ -48,6 +48,7 @@ QString ConsoleTrayHost::stateWord(int iconId)
         return QStringLiteral("busy");
     case icon::kTransfer:
         return QStringLiteral("transfer");
+    case icon::kAttention: return QStringLiteral("attention");
     default:
         return QStringLiteral("stopped");
     }

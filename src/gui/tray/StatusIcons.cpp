@@ -22,6 +22,7 @@ IconDesign designOf(int iconId)
     case icon::kIdle: return {":/icons/idle.svg", qRgb(0, 0, 255)};
     case icon::kBusy: return {":/icons/busy.svg", qRgb(255, 255, 0)};
     case icon::kTransfer: return {":/icons/transfer.svg", qRgb(255, 0, 0)};
+    case icon::kAttention: return {":/icons/attention.svg", qRgb(255, 128, 0)};
     default: return {":/icons/stopped.svg", qRgb(255, 255, 255)};
     }
 }

@@ -2,15 +2,18 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 using namespace tapemill;
 
 namespace {
 
-const int kStates[] = {icon::kIdle, icon::kBusy, icon::kTransfer, icon::kStopped};
+const int kStates[] = {icon::kIdle, icon::kBusy, icon::kTransfer, icon::kStopped, icon::kAttention};
 
 // The icon as a panel of that colour shows it, in grey.
 QImage greyOnPanel(int iconId, QColor panel)
@@ -31,6 +34,90 @@ int pixelsApart(const QImage& a, const QImage& b)
     return count;
 }
 
+// Relative luminance (WCAG) of an sRGB colour, and of the grey a grey screen
+// or a grey-scale conversion gives it.
+double linear(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double colourLuminance(QRgb c)
+{
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+double greyLuminance(QRgb c)
+{
+    return linear(qGray(c));
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// How many pixels of the shape's inside, deeper than `depth` from its edge,
+// can be reached from the picture's border without crossing a pixel that
+// stands at least 3:1 from the panel: none when such pixels ring the shape.
+// Also gives the size of that inside, so that an empty one shows.
+std::pair<int, int> insideReachedThroughThePanel(int iconId, int size, QColor panel,
+                                                 const std::function<double(QRgb)>& luminance)
+{
+    const QImage icon = statusIconImage(iconId, size);
+    QImage shown(size, size, QImage::Format_RGB32);
+    shown.fill(panel);
+    QPainter(&shown).drawImage(0, 0, icon);
+    const double panelLuminance = luminance(panel.rgb());
+    const auto at = [size](int x, int y) { return y * size + x; };
+    const auto inPicture = [size](int x, int y) { return x >= 0 && y >= 0 && x < size && y < size; };
+
+    std::vector<bool> standsOut(size * size);
+    std::vector<bool> shape(size * size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            standsOut[at(x, y)] = contrast(luminance(shown.pixel(x, y)), panelLuminance) >= 3.0;
+            shape[at(x, y)] = qAlpha(icon.pixel(x, y)) >= 128;
+        }
+    }
+    const int depth = size / 8;
+    const auto inside = [&](int x, int y) {
+        for (int dy = -depth; dy <= depth; ++dy) {
+            for (int dx = -depth; dx <= depth; ++dx) {
+                if (!inPicture(x + dx, y + dy) || !shape[at(x + dx, y + dy)])
+                    return false;
+            }
+        }
+        return true;
+    };
+
+    std::vector<bool> reached(size * size);
+    std::vector<std::pair<int, int>> next;
+    for (int i = 0; i < size; ++i) {
+        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, size - 1}, std::pair{0, i}, std::pair{size - 1, i}})
+            next.emplace_back(x, y);
+    }
+    while (!next.empty()) {
+        const auto [x, y] = next.back();
+        next.pop_back();
+        if (!inPicture(x, y) || reached[at(x, y)] || standsOut[at(x, y)])
+            continue;
+        reached[at(x, y)] = true;
+        next.insert(next.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    int insidePixels = 0;
+    int reachedInside = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (inside(x, y)) {
+                ++insidePixels;
+                reachedInside += reached[at(x, y)] ? 1 : 0;
+            }
+        }
+    }
+    return {reachedInside, insidePixels};
+}
+
 } // namespace
 
 // The desktop checks and users tell the states by these colours: most of each
@@ -40,11 +127,9 @@ TEST(StatusIcons, EachStateIsFilledWithItsPureColour)
     const struct {
         int id;
         QRgb fill;
-    } cases[] = {{icon::kIdle, qRgb(0, 0, 255)},
-                 {icon::kBusy, qRgb(255, 255, 0)},
-                 {icon::kTransfer, qRgb(255, 0, 0)},
-                 {icon::kStopped, qRgb(255, 255, 255)},
-                 {0, qRgb(255, 255, 255)}};
+    } cases[] = {{icon::kIdle, qRgb(0, 0, 255)},        {icon::kBusy, qRgb(255, 255, 0)},
+                 {icon::kTransfer, qRgb(255, 0, 0)},    {icon::kStopped, qRgb(255, 255, 255)},
+                 {icon::kAttention, qRgb(255, 128, 0)}, {0, qRgb(255, 255, 255)}};
     for (const auto& c : cases) {
         EXPECT_EQ(statusIconFill(c.id), c.fill) << c.id;
         for (const int size : {16, 22, 32}) {
@@ -91,6 +176,29 @@ TEST(StatusIcons, TheStatesDifferInGrey)
                     continue;
                 EXPECT_GE(pixelsApart(greyOnPanel(a, panel), greyOnPanel(b, panel)), 24)
                     << a << " and " << b << " on " << panel.name().toStdString();
+            }
+        }
+    }
+}
+
+// Each shape reads on a dark panel and on a light one, in colour and in grey:
+// pixels that stand at least 3:1 from the panel ring it, no deeper inside
+// than an outline's width.
+TEST(StatusIcons, TheShapeStandsOutOnDarkAndLightPanels)
+{
+    const struct {
+        const char* name;
+        std::function<double(QRgb)> luminance;
+    } views[] = {{"in colour", colourLuminance}, {"in grey", greyLuminance}};
+    for (const QColor panel : {QColor(0x2b, 0x2b, 0x2b), QColor(0xf0, 0xf0, 0xf0)}) {
+        for (const auto& view : views) {
+            for (const int id : kStates) {
+                for (const int size : {16, 22, 32}) {
+                    const auto [reached, inside] = insideReachedThroughThePanel(id, size, panel, view.luminance);
+                    EXPECT_GT(inside, size) << id << " at " << size;
+                    EXPECT_EQ(reached, 0)
+                        << id << " at " << size << " on " << panel.name().toStdString() << " " << view.name;
+                }
             }
         }
     }

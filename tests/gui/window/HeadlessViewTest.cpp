@@ -1,9 +1,10 @@
+#include "window/HeadlessView.h"
 #include "Catalogue.h"
 #include "FakeClock.h"
 #include "FakeServices.h"
 #include "MainState.h"
 #include "MainViewFakes.h"
-#include "window/HeadlessView.h"
+#include "tray/StatusIcons.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -39,13 +40,16 @@ TEST_F(HeadlessViewTest, PrintsEachNewStatusOnOneLine)
     view.ShowStatus(QStringLiteral("Target folder is D:\\."), icon::kBusy);
     clock.advanceMs(2000);
     view.ShowStatus(QStringLiteral("Converting\r\nnews.mpg"), icon::kBusy);
+    view.ShowStatus(QStringLiteral("Cannot create D:\\news.wmv."), icon::kAttention);
     state.bStopped = true;
     view.ShowStatus(QStringLiteral("Stopped"), icon::kIdle);
     view.ShowStatus(QStringLiteral("Copying"), icon::kTransfer);
-    EXPECT_EQ(out.str(), "09:05:07 idle Target folder is D:\\.\n"
-                         "09:05:09 busy Converting / news.mpg\n"
-                         "09:05:09 stopped Stopped\n"
-                         "09:05:09 transfer Copying\n");
+    EXPECT_EQ(out.str(),
+              "09:05:07 idle Target folder is D:\\.\n"
+              "09:05:09 busy Converting / news.mpg\n"
+              "09:05:09 attention Cannot create D:\\news.wmv.\n"
+              "09:05:09 stopped Stopped\n"
+              "09:05:09 transfer Copying\n");
 }
 
 TEST_F(HeadlessViewTest, PrintsNothingOutOfTheTray)
