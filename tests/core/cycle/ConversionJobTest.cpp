@@ -460,6 +460,50 @@ TEST_F(ConversionOutcomeTest, AnEncoderThatMakesNoProgressFailsTheJob)
     EXPECT_TRUE(encoderCalls().contains(QStringLiteral("stop")));
 }
 
+// The source goes only once the output proves to hold what was read.
+struct ProofCase {
+    const char* what;
+    void (*damage)(EncoderTally&);
+    const char* logged; // what the output lacks; none when it proves the conversion
+};
+
+class ProofTest : public ConversionOutcomeTest, public ::testing::WithParamInterface<ProofCase> {};
+
+TEST_P(ProofTest, AnOutputThatHoldsLessThanWasReadKeepsTheSource)
+{
+    const ProofCase& c = GetParam();
+    c.damage(fake.encoders.script.tally);
+    writeSettings({{key::kDeleteSource, QStringLiteral("1")}});
+    startUp();
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
+    EXPECT_EQ(exists(source), c.logged != nullptr);
+    const QStringList converted = fake.log.linesWith(QStringLiteral("Converted D:\\Rec\\news.mpg"));
+    ASSERT_EQ(converted.size(), 1);
+    EXPECT_TRUE(converted[0].contains(QStringLiteral("150 pictures read, 150 written, 0 packets skipped")))
+        << converted[0].toStdString();
+    if (!c.logged)
+        return;
+    EXPECT_EQ(fake.log.linesWith(QLatin1String(c.logged)).size(), 1) << fake.log.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg was converted only in part (")))
+        << view.statusBox.toStdString();
+    ticks(3);
+    EXPECT_TRUE(exists(source)) << "kept for good";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProofTest,
+    ::testing::Values(
+        ProofCase{"Whole", [](EncoderTally&) {}, nullptr},
+        ProofCase{"RoundedAtTheFrameRate", [](EncoderTally& t) { t.writtenSeconds = 4.85; }, nullptr},
+        ProofCase{"NotReadToItsEnd", [](EncoderTally& t) { t.readToEnd = false; },
+                  "the recording was not read to its end"},
+        ProofCase{"PicturesShort", [](EncoderTally& t) { t.writtenSeconds = 2.5; },
+                  "it holds 2.5 s of the 5.0 s of pictures read"},
+        ProofCase{"SoundShort", [](EncoderTally& t) { t.soundWrittenSeconds = 1; },
+                  "it holds 1.0 s of the 5.0 s of sound read"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(ConversionOutcomeTest, ACopyThatDidNotLandIsMadeOnceTheCardIsThereAndOnlyThenIsTheSourceDeleted)
 {
     writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
