@@ -13,6 +13,8 @@ packages=(
   qt6-svg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavfilter-dev
   libgtest-dev libgmock-dev libclang-rt-14-dev
+  # The fuzz targets are built with clang (fuzz/run.sh, run by the tests).
+  clang
   libx11-dev
   ffmpeg xvfb xauth x11-utils trayer dbus dbus-x11 python3-dbusmock
   libcap2-bin

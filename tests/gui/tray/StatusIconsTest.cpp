@@ -13,10 +13,10 @@ using namespace tapemill;
 
 namespace {
 
-const int kStates[] = {icon::kIdle, icon::kBusy, icon::kTransfer, icon::kStopped, icon::kAttention};
+const StatusIcon kStates[] = {StatusIcon::Idle, StatusIcon::Busy, StatusIcon::Transfer, StatusIcon::Stopped, StatusIcon::Attention};
 
 // The icon as a panel of that colour shows it, in grey.
-QImage greyOnPanel(int iconId, QColor panel)
+QImage greyOnPanel(StatusIcon iconId, QColor panel)
 {
     QImage shown(16, 16, QImage::Format_RGB32);
     shown.fill(panel);
@@ -61,7 +61,7 @@ double contrast(double a, double b)
 // can be reached from the picture's border without crossing a pixel that
 // stands at least 3:1 from the panel: none when such pixels ring the shape.
 // Also gives the size of that inside, so that an empty one shows.
-std::pair<int, int> insideReachedThroughThePanel(int iconId, int size, QColor panel,
+std::pair<int, int> insideReachedThroughThePanel(StatusIcon iconId, int size, QColor panel,
                                                  const std::function<double(QRgb)>& luminance)
 {
     const QImage icon = statusIconImage(iconId, size);
@@ -125,16 +125,16 @@ std::pair<int, int> insideReachedThroughThePanel(int iconId, int size, QColor pa
 TEST(StatusIcons, EachStateIsFilledWithItsPureColour)
 {
     const struct {
-        int id;
+        StatusIcon id;
         QRgb fill;
-    } cases[] = {{icon::kIdle, qRgb(0, 0, 255)},        {icon::kBusy, qRgb(255, 255, 0)},
-                 {icon::kTransfer, qRgb(255, 0, 0)},    {icon::kStopped, qRgb(255, 255, 255)},
-                 {icon::kAttention, qRgb(255, 128, 0)}, {0, qRgb(255, 255, 255)}};
+    } cases[] = {{StatusIcon::Idle, qRgb(0, 0, 255)},        {StatusIcon::Busy, qRgb(255, 255, 0)},
+                 {StatusIcon::Transfer, qRgb(255, 0, 0)},    {StatusIcon::Stopped, qRgb(255, 255, 255)},
+                 {StatusIcon::Attention, qRgb(255, 128, 0)}};
     for (const auto& c : cases) {
-        EXPECT_EQ(statusIconFill(c.id), c.fill) << c.id;
+        EXPECT_EQ(statusIconFill(c.id), c.fill) << int(c.id);
         for (const int size : {16, 22, 32}) {
             const QImage image = statusIconImage(c.id, size);
-            ASSERT_EQ(image.size(), QSize(size, size)) << c.id;
+            ASSERT_EQ(image.size(), QSize(size, size)) << int(c.id);
             std::map<QRgb, int> counts;
             for (int y = 0; y < size; ++y) {
                 for (int x = 0; x < size; ++x) {
@@ -144,9 +144,9 @@ TEST(StatusIcons, EachStateIsFilledWithItsPureColour)
             }
             const auto most = std::max_element(counts.begin(), counts.end(),
                                                [](const auto& a, const auto& b) { return a.second < b.second; });
-            ASSERT_NE(most, counts.end()) << c.id;
-            EXPECT_EQ(most->first, c.fill) << c.id << " at " << size;
-            EXPECT_GE(most->second, size * size / 5) << c.id << " at " << size;
+            ASSERT_NE(most, counts.end()) << int(c.id);
+            EXPECT_EQ(most->first, c.fill) << int(c.id) << " at " << size;
+            EXPECT_GE(most->second, size * size / 5) << int(c.id) << " at " << size;
         }
     }
 }
@@ -155,13 +155,13 @@ TEST(StatusIcons, EachStateIsFilledWithItsPureColour)
 // white panel.
 TEST(StatusIcons, TheShapeHasAnOutlineDarkerThanItsFill)
 {
-    for (const int id : kStates) {
+    for (const StatusIcon id : kStates) {
         const QImage image = statusIconImage(id);
         int x = 0;
         while (x < 8 && qAlpha(image.pixel(x, 8)) < 128)
             ++x;
         const QRgb edge = image.pixel(x, 8);
-        EXPECT_LT(qGray(edge) * 255 / std::max(qAlpha(edge), 1), qGray(statusIconFill(id))) << id;
+        EXPECT_LT(qGray(edge) * 255 / std::max(qAlpha(edge), 1), qGray(statusIconFill(id))) << int(id);
     }
 }
 
@@ -170,12 +170,12 @@ TEST(StatusIcons, TheShapeHasAnOutlineDarkerThanItsFill)
 TEST(StatusIcons, TheStatesDifferInGrey)
 {
     for (const QColor panel : {QColor(0xf0, 0xf0, 0xf0), QColor(0x2b, 0x2b, 0x2b)}) {
-        for (const int a : kStates) {
-            for (const int b : kStates) {
+        for (const StatusIcon a : kStates) {
+            for (const StatusIcon b : kStates) {
                 if (a >= b)
                     continue;
                 EXPECT_GE(pixelsApart(greyOnPanel(a, panel), greyOnPanel(b, panel)), 24)
-                    << a << " and " << b << " on " << panel.name().toStdString();
+                    << int(a) << " and " << int(b) << " on " << panel.name().toStdString();
             }
         }
     }
@@ -192,12 +192,12 @@ TEST(StatusIcons, TheShapeStandsOutOnDarkAndLightPanels)
     } views[] = {{"in colour", colourLuminance}, {"in grey", greyLuminance}};
     for (const QColor panel : {QColor(0x2b, 0x2b, 0x2b), QColor(0xf0, 0xf0, 0xf0)}) {
         for (const auto& view : views) {
-            for (const int id : kStates) {
+            for (const StatusIcon id : kStates) {
                 for (const int size : {16, 22, 32}) {
                     const auto [reached, inside] = insideReachedThroughThePanel(id, size, panel, view.luminance);
-                    EXPECT_GT(inside, size) << id << " at " << size;
+                    EXPECT_GT(inside, size) << int(id) << " at " << size;
                     EXPECT_EQ(reached, 0)
-                        << id << " at " << size << " on " << panel.name().toStdString() << " " << view.name;
+                        << int(id) << " at " << size << " on " << panel.name().toStdString() << " " << view.name;
                 }
             }
         }
@@ -208,12 +208,12 @@ TEST(StatusIcons, TheShapeStandsOutOnDarkAndLightPanels)
 // not the small one enlarged.
 TEST(StatusIcons, SharpAtTwiceThePixels)
 {
-    for (const int id : kStates) {
+    for (const StatusIcon id : kStates) {
         for (const int size : {16, 22, 24, 32}) {
             const QImage shown = statusIcon(id).pixmap(QSize(size, size), 2.0).toImage();
             EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
                       statusIconImage(id, 2 * size).convertToFormat(QImage::Format_ARGB32))
-                << id << " at " << size;
+                << int(id) << " at " << size;
         }
     }
 }
@@ -221,5 +221,5 @@ TEST(StatusIcons, SharpAtTwiceThePixels)
 TEST(StatusIcons, TheProgramIconIsTheIdleIcon)
 {
     EXPECT_EQ(programIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
-              statusIconImage(icon::kIdle).convertToFormat(QImage::Format_ARGB32));
+              statusIconImage(StatusIcon::Idle).convertToFormat(QImage::Format_ARGB32));
 }
