@@ -36,9 +36,14 @@ RealPlatform::RealPlatform(bool windowed, ConsoleWriter* echo)
 
 Platform RealPlatform::platform()
 {
-    return Platform{m_clock,    m_events, m_drives,  m_files,        *m_messageBoxes,
-                    m_registry, m_encoders, m_power, m_desktop, *m_windows,
-                    m_instanceLock, m_writers, m_log, m_drives.toWindows(m_programFolderNative)};
+    return Platform{m_clock,         m_events,
+                    m_drives,        m_files,
+                    *m_messageBoxes, m_registry,
+                    m_encoders,      m_power,
+                    m_desktop,       *m_windows,
+                    m_instanceLock,  m_writers,
+                    m_log,           m_drives.toWindows(m_programFolderNative),
+                    m_notifications};
 }
 
 } // namespace tapemill

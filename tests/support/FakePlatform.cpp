@@ -24,8 +24,8 @@ QString FakePlatform::registryKeyOfEncoder()
 
 Platform FakePlatform::platform()
 {
-    return Platform{clock, events, drives, files, messageBoxes, registry, encoders, power, desktop, windows,
-                    instanceLock, writers, log, programFolder};
+    return Platform{clock,   events,  drives,       files,   messageBoxes, registry,      encoders,     power,
+                    desktop, windows, instanceLock, writers, log,          programFolder, notifications};
 }
 
 QString FakePlatform::native(const QString& windowsPath) const
