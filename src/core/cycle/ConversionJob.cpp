@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "Error.h"
+#include "Notices.h"
 #include "cycle/ConversionFailure.h"
 #include "cycle/ConvertedSources.h"
 #include "cycle/EncoderRun.h"
@@ -69,7 +70,8 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
         if (encoded && encoded->shortfall.isEmpty()) {
             m_followUps.afterConversion(conversion, encoded->output, m_settings);
             m_state.failureStatus.clear();
-            m_state.held.remove(conversion.source);
+            if (m_state.held.remove(conversion.source))
+                noticeGone(m_context, QStringLiteral("held ") + conversion.source);
         } else if (encoded) {
             keepShortOutput(conversion, encoded->shortfall);
             Settings keepingTheSource = m_settings;
@@ -120,6 +122,7 @@ void ConversionJob::keepShortOutput(const Conversion& conversion, const QString&
         QStringLiteral("Kept the source %1: its output %2 holds less than was read (%3).")
             .arg(conversion.source, conversion.output, shortfall));
     m_state.failureStatus = GetRcText(MessageId::ConvertedInPart, {conversion.source, shortfall});
+    noticeForUser(m_context, QStringLiteral("kept ") + conversion.source, m_state.failureStatus);
 }
 
 void ConversionJob::showConverting(const Conversion& conversion)

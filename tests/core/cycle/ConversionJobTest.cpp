@@ -223,11 +223,14 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
         EXPECT_GT(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created, tried) << "tried again";
         EXPECT_EQ(fake.log.linesWith(QStringLiteral("Cannot convert D:\\Rec\\second.mpg for now")).size(), 1)
             << "logged once while the reason stays";
+        EXPECT_EQ(fake.notifications.out, QStringList{QStringLiteral("held D:\\Rec\\second.mpg")})
+            << "the user hears of it once";
 
         fake.encoders.script = working;
         ticks(kSetUpRetrySeconds / 2 + 1);
         EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\second.wmv")), "converted") << "resumed by itself";
         EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
+        EXPECT_TRUE(fake.notifications.out.isEmpty()) << "taken down once mended";
         fake.files.remove(second);
         fake.files.remove(QStringLiteral("D:\\Rec\\second.wmv"));
     }
@@ -486,6 +489,7 @@ TEST_P(ProofTest, AnOutputThatHoldsLessThanWasReadKeepsTheSource)
     EXPECT_EQ(fake.log.linesWith(QLatin1String(c.logged)).size(), 1) << fake.log.lines.join(u'\n').toStdString();
     EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg was converted only in part (")))
         << view.statusBox.toStdString();
+    EXPECT_EQ(fake.notifications.shown.size(), 1);
     ticks(3);
     EXPECT_TRUE(exists(source)) << "kept for good";
     EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
@@ -517,11 +521,16 @@ TEST_F(ConversionOutcomeTest, ACopyThatDidNotLandIsMadeOnceTheCardIsThereAndOnly
     EXPECT_TRUE(exists(source));
     EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1)
         << "a copy waits quietly for its card";
+    ASSERT_EQ(fake.notifications.shown.size(), 1) << "the user hears of it once";
+    EXPECT_TRUE(fake.notifications.shown[0].body.contains(QStringLiteral("no copy reached the memory card")));
+    ASSERT_TRUE(fake.notifications.shown[0].action);
+    EXPECT_TRUE(fake.notifications.shown[0].action->nativePath.endsWith(QStringLiteral("/Tapemill.log")));
 
     fake.drives.addDrive(u'E', DriveType::Removable);
     tick();
     EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
     EXPECT_FALSE(exists(source)) << "deleted once every copy landed";
+    EXPECT_TRUE(fake.notifications.out.isEmpty()) << "its notification is taken down";
     EXPECT_FALSE(exists(QStringLiteral("C:\\Tapemill\\Tapemill.pending"))) << "nothing is left to do";
     EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
 }
