@@ -17,11 +17,15 @@ bool NoRecordingInProgress(ProgramContext& context, const TargetListing& listing
     MainState& state = context.state;
     sRecordingFile.clear();
     Platform& platform = context.platform;
-    platform.writers.refresh(listing.nativeFolder());
-    for (const QString& name : listing.movieNames()) {
+    const QString& folder = listing.nativeFolder();
+    platform.writers.refresh(folder);
+    // The names whose verdict may have changed since the last look: on a
+    // quiet watched folder, none. The first writer among them is the first
+    // of the listing, as every writer's verdict is taken again.
+    for (const QString& name : platform.writers.namesToLookAt(folder, listing.movieNames())) {
         if (state.bStopped)
             break;
-        const WriterVerdict verdict = platform.writers.probe(listing.nativeFolder(), name);
+        const WriterVerdict verdict = platform.writers.look(folder, name);
         if (verdict.check == WriterCheck::Writer) {
             sRecordingFile = state.settings.sTargetFolder / name;
             return false;
@@ -36,7 +40,8 @@ bool NoRecordingInProgress(ProgramContext& context, const TargetListing& listing
 
 bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile)
 {
-    return CheckRecordingFinished(context, TargetListing::take(context.platform.files, context.state.settings), sRecordingFile);
+    return CheckRecordingFinished(context, TargetListing::take(context.platform.files, context.state.settings),
+                                  sRecordingFile);
 }
 
 } // namespace tapemill
