@@ -29,12 +29,12 @@ namespace {
 // The window without anything to show.
 class NullView : public MainWindowView {
 public:
-    void ShowStatus(const QString&, int) override {}
+    void ShowStatus(const QString&, StatusIcon) override {}
     void setCommands(MainCommands*) override {}
     void setStatusBoxText(const QString&) override {}
     void ShowProgress(const QString&) override {}
     void repaint() override {}
-    void setMainIcon(int) override {}
+    void setMainIcon(StatusIcon) override {}
     void AddTrayIcon() override {}
     void RemoveTrayIcon() override {}
     void HookWindow() override {}

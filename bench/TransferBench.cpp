@@ -24,7 +24,7 @@ namespace {
 
 class SilentStatus : public StatusSink {
 public:
-    void ShowStatus(const QString&, int) override {}
+    void ShowStatus(const QString&, StatusIcon) override {}
 };
 
 void writeSource(const QString& path, qint64 megabytes)
