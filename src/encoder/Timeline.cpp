@@ -20,6 +20,8 @@ constexpr std::int64_t kFewPictures = 4;
 constexpr std::int64_t kFitsSoundUs = 500000;
 // Sound whose timestamps are off by less just goes on.
 constexpr std::int64_t kSoundJitterUs = 50000;
+// Sound lost between a frame and the next: the decoder refused frames.
+constexpr std::int64_t kFewSoundUs = 500000;
 // Sound that overlaps the sound before it by less is dropped to stay in
 // step; a larger step back is a discontinuity.
 constexpr std::int64_t kSoundBackUs = 500000;
@@ -53,12 +55,16 @@ bool Timeline::inStep(std::int64_t outUs) const
 }
 
 // A picture is out of line by a damaged timestamp when a picture after it
-// is back in line.
-bool Timeline::isStrayPicture(std::span<const std::int64_t> nextUs) const
+// is back in line, perhaps after a few lost ones, rather than going on from
+// it.
+bool Timeline::isStrayPicture(std::int64_t outUs, std::span<const std::int64_t> nextUs) const
 {
     for (std::size_t i = 0; i < nextUs.size(); ++i) {
-        const std::int64_t step = nextUs[i] - m_pictureOffset - m_lastPicture;
-        if (step >= -kPictureBackUs && step <= (static_cast<std::int64_t>(i) + 2 + kFewPictures) * m_pictureUs)
+        const std::int64_t later = static_cast<std::int64_t>(i) + 1;
+        const std::int64_t next = nextUs[i] - m_pictureOffset;
+        const std::int64_t step = next - m_lastPicture;
+        if (step >= -kPictureBackUs && step <= (later + 1 + kFewPictures) * m_pictureUs
+            && std::abs(step) < std::abs(next - outUs))
             return true;
     }
     return false;
@@ -96,7 +102,7 @@ std::int64_t Timeline::placePicture(std::optional<std::int64_t> sourceUs, std::s
         noteSoundLead(*sourceUs, soundEndUs);
         return placed(out);
     }
-    if (isStrayPicture(nextUs))
+    if (isStrayPicture(out, nextUs))
         return placed(expected);
     if (m_withSound && soundEndUs) {
         const std::int64_t onSound = *sourceUs - m_soundOffset;
@@ -130,7 +136,7 @@ std::int64_t Timeline::firstPicture(std::int64_t sourceUs, std::span<const std::
     if (soundEndUs && std::abs(sourceUs - m_soundOffset) <= kMaxGapUs)
         m_pictureOffset = m_soundOffset;
     const std::int64_t out = sourceUs - m_pictureOffset;
-    if (!inStep(out) && isStrayPicture(nextUs))
+    if (!inStep(out) && isStrayPicture(out, nextUs))
         return 0;
     if (std::abs(out) > kMaxGapUs) {
         m_pictureOffset = sourceUs;
@@ -153,16 +159,27 @@ std::int64_t Timeline::placeSound(std::optional<std::int64_t> sourceUs, std::int
     const std::int64_t drift = out - *soundEndUs;
     if (std::abs(drift) <= kSoundJitterUs)
         return out;
-    // Out of line by a damaged timestamp when what comes after is in line.
-    for (std::size_t i = 0; i < nextUs.size(); ++i) {
-        const std::int64_t due = *soundEndUs + (static_cast<std::int64_t>(i) + 1) * durationUs;
-        if (std::abs(nextUs[i] - m_soundOffset - due) <= kSoundJitterUs)
-            return *soundEndUs;
-    }
+    if (isStraySound(out, durationUs, nextUs, *soundEndUs))
+        return *soundEndUs;
     if (drift >= -kSoundBackUs && drift < kMaxGapUs)
         return out; // a gap to fill with silence, or an overlap to drop
     m_soundOffset = *sourceUs - *soundEndUs;
     return *soundEndUs;
+}
+
+// Out of line by a damaged timestamp when what comes after is back in line,
+// perhaps after a few lost frames, rather than going on from it.
+bool Timeline::isStraySound(std::int64_t outUs, std::int64_t durationUs, std::span<const std::int64_t> nextUs,
+                            std::int64_t soundEndUs) const
+{
+    for (std::size_t i = 0; i < nextUs.size(); ++i) {
+        const std::int64_t later = static_cast<std::int64_t>(i) + 1;
+        const std::int64_t next = nextUs[i] - m_soundOffset;
+        const std::int64_t step = next - (soundEndUs + later * durationUs);
+        if (step >= -kSoundJitterUs && step <= kFewSoundUs && std::abs(step) < std::abs(next - (outUs + later * durationUs)))
+            return true;
+    }
+    return false;
 }
 
 std::int64_t Timeline::firstSound(std::int64_t sourceUs, std::int64_t durationUs, std::span<const std::int64_t> nextUs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,11 +50,13 @@ public:
                             std::span<const std::int64_t> nextUs, std::optional<std::int64_t> soundEndUs);
 
     // The pictures' timeline so far: up to the end of the last picture.
-    std::int64_t picturesEndUs() const { return m_pictures > 0 ? m_lastPicture + m_pictureUs : 0; }
+    std::int64_t picturesEndUs() const { return m_pictures > 0 ? std::max<std::int64_t>(0, m_lastPicture + m_pictureUs) : 0; }
 
 private:
     bool inStep(std::int64_t outUs) const;
-    bool isStrayPicture(std::span<const std::int64_t> nextUs) const;
+    bool isStrayPicture(std::int64_t outUs, std::span<const std::int64_t> nextUs) const;
+    bool isStraySound(std::int64_t outUs, std::int64_t durationUs, std::span<const std::int64_t> nextUs,
+                      std::int64_t soundEndUs) const;
     bool fitsSound(std::int64_t onSoundUs, std::int64_t soundEndUs) const;
     void noteSoundLead(std::int64_t sourceUs, std::optional<std::int64_t> soundEndUs);
     std::int64_t firstPicture(std::int64_t sourceUs, std::span<const std::int64_t> nextUs,

@@ -168,6 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A bit error in one timestamp of the sound.
         Case{"OneSoundTimestampOutOfLine", transportStream(), changed(stretch(0, 4000), false, 1200, 1224, 5000),
              inStep(100), true},
+        // The same next to frames the decoders refused.
+        Case{"OnePictureLateThenOneLost", transportStream(false), picturesOnly({0, 40, 80, 7120, 200, 240}),
+             {0, 40, 80, 120, 200, 240}, false},
+        Case{"OneSoundTimestampOutOfLineThenThreeLost", transportStream(),
+             changed(changed(stretch(0, 4000), false, 1200, 1224, 5000), false, 1224, 1296), inStep(100), true},
         // Without sound: a discontinuity in a transport stream, a gap in
         // other containers.
         Case{"JumpWithoutSound", transportStream(false), picturesOnly(join(inStep(3), inStep(3, 2000))), inStep(6),
