@@ -109,8 +109,9 @@ int main(int argc, char* argv[])
     NullView view;
     ProgramContext context{platform, state, settings, view, bench.unused};
     Transfer transfer(platform, view, state.madeFiles, state.bStopped);
-    ConversionJob job(context, transfer);
-    PollingCycle cycle(context, job);
+    FollowUps followUps(context, transfer);
+    ConversionJob job(context, followUps);
+    PollingCycle cycle(context, job, followUps);
 
     const QByteArray recFolder = QFile::encodeName(folder + QStringLiteral("/Rec"));
     std::vector<double> milliseconds;

@@ -1,36 +1,23 @@
 #include "LinuxWriterDetection.h"
 
+#include "Descriptor.h"
+#include "FileSystemKind.h"
 #include "FileSystemName.h"
 #include "Files.h"
+#include "ReadLease.h"
 
-#include <QFile>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <mutex>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 namespace tapemill {
 
 namespace {
 
-constexpr int kCapLease = 28; // CAP_LEASE in the capability sets of /proc/self/status
-
 constexpr quint32 kWatchedEvents = IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE
     | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-
-// A writer opening a leased file makes the kernel signal the lease holder;
-// the default action of that signal would end the program.
-void ignoreLeaseBreakSignal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { ::signal(SIGIO, SIG_IGN); });
-}
 
 qint64 modifiedNsOf(const struct stat& st)
 {
@@ -48,70 +35,12 @@ void setProblem(QString* problem, const QString& text)
         *problem = text;
 }
 
-// Closes a descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
-bool hasLeaseCapability()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("CapEff:")) {
-            bool ok = false;
-            const quint64 effective = line.mid(7).trimmed().toULongLong(&ok, 16);
-            return ok && (effective >> kCapLease) & 1;
-        }
-    }
-    return false;
-}
-
-bool isNetworkFolder(const QString& nativeFolder)
-{
-    struct statfs fs {};
-    if (::statfs(toFileSystem(nativeFolder).constData(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42: // CIFS
-    case 0xFE534D42: // SMB2 and SMB3
-    case 0x65735546: // FUSE (sshfs and the like)
-    case 0x00C36400: // Ceph
-    case V9FS_MAGIC:
-    case AFS_SUPER_MAGIC:
-    case CODA_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
 LinuxWriterDetection::LinuxWriterDetection(const Clock& clock, bool useLeases)
-    : m_clock(clock), m_useLeases(useLeases)
+    : m_clock(clock), m_useLeases(useLeases), m_watch(kWatchedEvents)
 {
     ignoreLeaseBreakSignal();
-}
-
-LinuxWriterDetection::~LinuxWriterDetection()
-{
-    closeWatch();
 }
 
 void LinuxWriterDetection::setQuietSeconds(int seconds)
@@ -126,9 +55,10 @@ QString LinuxWriterDetection::describe(const QString& nativeFolder)
     if (m_network)
         return QStringLiteral("%1 is on a network file system: a recording counts as finished %2 (size and time).")
             .arg(nativeFolder, quiet);
-    const QString withoutLease = m_inotify >= 0
-        ? QStringLiteral("counts as finished when its writer closes it or %1 (folder watch)").arg(quiet)
-        : QStringLiteral("counts as finished %1 (size and time; no folder watch: %2)").arg(quiet, m_watchProblem);
+    const QString withoutLease =
+        m_watch.active()
+            ? QStringLiteral("counts as finished when its writer closes it or %1 (folder watch)").arg(quiet)
+            : QStringLiteral("counts as finished %1 (size and time; no folder watch: %2)").arg(quiet, m_watchProblem);
     if (!m_useLeases)
         return QStringLiteral("Writers in %1: a recording %2.").arg(nativeFolder, withoutLease);
     if (hasLeaseCapability())
@@ -140,91 +70,65 @@ QString LinuxWriterDetection::describe(const QString& nativeFolder)
         .arg(nativeFolder, withoutLease);
 }
 
+// Watches the folder, and again when its watch was lost.
 void LinuxWriterDetection::watchFolder(const QString& nativeFolder)
 {
-    if (nativeFolder == m_folder && (m_inotify >= 0 || !m_watchProblem.isEmpty() || m_network))
+    if (nativeFolder == m_folder && (m_watch.active() || !m_watchProblem.isEmpty() || m_network))
         return;
-    closeWatch();
+    forgetFolder();
     m_folder = nativeFolder;
-    m_records.clear();
     m_network = isNetworkFolder(nativeFolder);
     if (m_network) {
         m_watchProblem = QStringLiteral("network file system");
         return;
     }
-    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_inotify < 0) {
-        m_watchProblem = errorText(errno);
-        return;
-    }
-    if (::inotify_add_watch(m_inotify, toFileSystem(nativeFolder).constData(), kWatchedEvents | IN_ONLYDIR) < 0) {
-        m_watchProblem = errno == ENOSPC ? QStringLiteral("the limit of inotify watches is reached") : errorText(errno);
-        ::close(m_inotify);
-        m_inotify = -1;
-        return;
-    }
-    m_watchProblem.clear();
+    m_watch.start(nativeFolder);
+    m_watchProblem = m_watch.problem();
 }
 
-void LinuxWriterDetection::closeWatch()
+void LinuxWriterDetection::forgetFolder()
 {
-    if (m_inotify >= 0)
-        ::close(m_inotify);
-    m_inotify = -1;
+    m_watch.stop();
     m_folder.clear();
     m_watchProblem.clear();
-    m_records.clear();
+    m_seen.clear();
+    m_probed.clear();
 }
 
 void LinuxWriterDetection::drainEvents()
 {
-    alignas(struct inotify_event) char buffer[16384];
-    while (m_inotify >= 0) {
-        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
-        if (length <= 0)
-            return;
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-            onEvent(event->mask, event->len ? fromFileSystem(event->name) : QString());
-            at += ssize_t(sizeof(struct inotify_event)) + event->len;
-        }
+    if (!m_watch.drain([this](quint32 mask, const QString& name) { onEvent(mask, name); })) {
+        // Events were lost: every file is looked at afresh, and a lost watch
+        // is made again at the next look.
+        m_seen.clear();
+        m_probed.clear();
     }
 }
 
 void LinuxWriterDetection::onEvent(quint32 mask, const QString& name)
 {
-    if (mask & IN_Q_OVERFLOW) {
-        // Events were lost: every file is looked at afresh.
-        m_records.clear();
-        return;
-    }
-    if (mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-        const QString folder = m_folder;
-        closeWatch();
-        m_folder = folder; // watched again at the next look
-        return;
-    }
     if (name.isEmpty())
         return;
+    ++m_events;
     if (mask & (IN_DELETE | IN_MOVED_FROM)) {
-        m_records.remove(name);
+        m_seen.remove(name);
+        m_probed.remove(name);
         return;
     }
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
-        Record fresh;
-        fresh.lastChange = m_clock.now();
-        m_records.insert(name, fresh);
+        // Another file under the name, new to the probe.
+        m_probed.remove(name);
+        m_seen.insert(name, WatchRecord{m_events, m_clock.now(), false, false});
         return;
     }
-    const auto found = m_records.find(name);
-    if (found == m_records.end())
+    if (!m_seen.contains(name) && !m_probed.contains(name))
         return;
-    Record& record = *found;
-    record.leaseVerdictKept = false;
+    WatchRecord& seen = m_seen[name];
+    seen.lastEvent = m_events;
     if (mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
-        record.lastChange = m_clock.now();
-        record.changeSeen = true;
-        record.closedAfterChange = (mask & IN_CLOSE_WRITE) != 0;
+        seen.lastChange = m_clock.now();
+        seen.changeSeen = true;
+        seen.closedAfterChange = (mask & IN_CLOSE_WRITE) != 0;
     }
 }
 
@@ -237,13 +141,14 @@ void LinuxWriterDetection::refresh(const QString& nativeFolder)
 WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QString& name)
 {
     watchFolder(nativeFolder);
-    const auto found = m_records.find(name);
-    if (m_inotify >= 0 && found != m_records.end()) {
+    const auto probed = m_probed.constFind(name);
+    if (m_watch.active() && probed != m_probed.constEnd()) {
         // Nothing has touched the file since it was last looked at.
-        if (found->method == Method::Lease && found->leaseVerdictKept)
+        if (const auto* lease = std::get_if<LeaseRecord>(&probed->way);
+            lease && lease->keptNoWriter && m_seen.value(name).lastEvent <= lease->takenAfterEvent)
             return {settling(name) ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
-        if (found->method == Method::Watch)
-            return {quietVerdict(*found), {}};
+        if (std::holds_alternative<WatchedRecord>(probed->way))
+            return {quietVerdict(name), {}};
     }
     return fullProbe(nativeFolder, name);
 }
@@ -259,89 +164,90 @@ WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const
     }
     if (!S_ISREG(st.st_mode))
         return {WriterCheck::NotARecording, QStringLiteral("not a regular file")};
-    Record& record = m_records[name];
-    if (record.device != st.st_dev || record.inode != st.st_ino) {
-        // A record that the watch's events made before this first look
-        // keeps what they saw: a write without a close since is a writer.
-        Record fresh;
-        if (record.inode == 0) {
-            fresh.lastChange = record.lastChange;
-            fresh.changeSeen = record.changeSeen;
-            fresh.closedAfterChange = record.closedAfterChange;
-        }
-        if (!fresh.lastChange.isValid())
-            fresh.lastChange = firstChangeOf(modifiedNsOf(st));
-        fresh.device = st.st_dev;
-        fresh.inode = st.st_ino;
-        record = fresh;
-    }
+    ProbeRecord probed = m_probed.value(name);
+    if (probed.device != st.st_dev || probed.inode != st.st_ino)
+        probed = ProbeRecord{st.st_dev, st.st_ino, firstChangeOf(modifiedNsOf(st)), std::monostate{}};
+    m_probed.insert(name, probed);
 
-    if (record.method == Method::Unknown || record.method == Method::Lease) {
+    if (std::holds_alternative<std::monostate>(probed.way) || std::holds_alternative<LeaseRecord>(probed.way)) {
         // Non-blocking: whatever the name holds by now, the open must not hang.
-        const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
+        const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (fd.get() < 0) {
             if (errno == ENOENT)
                 return {WriterCheck::NoWriter, {}};
             return {WriterCheck::NotARecording, errorText(errno)};
         }
         // A lease on a network file system sees only this machine's writers.
-        const std::optional<bool> writer = m_network ? std::nullopt : leaseSaysWriter(fd, name);
-        ::close(fd);
+        const std::optional<bool> writer = m_network ? std::nullopt : leaseSaysWriter(fd.get(), name, st.st_ino);
         if (writer)
             return {*writer || settling(name) ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
-        record.method = m_inotify >= 0 ? Method::Watch : Method::Poll;
+        if (m_watch.active())
+            probed.way = WatchedRecord{};
+        else
+            probed.way = PollRecord{};
     }
 
-    if (record.method == Method::Poll) {
-        if (record.size != st.st_size || record.modifiedNs != modifiedNsOf(st)) {
-            if (record.size >= 0)
-                record.lastChange = m_clock.now();
-            record.size = st.st_size;
-            record.modifiedNs = modifiedNsOf(st);
+    if (auto* poll = std::get_if<PollRecord>(&probed.way)) {
+        if (poll->size != st.st_size || poll->modifiedNs != modifiedNsOf(st)) {
+            if (poll->size >= 0)
+                probed.lastChange = m_clock.now();
+            poll->size = st.st_size;
+            poll->modifiedNs = modifiedNsOf(st);
         }
     }
-    return {quietVerdict(record), {}};
+    m_probed.insert(name, probed);
+    return {quietVerdict(name), {}};
 }
 
-// Takes a read lease on the open file. The kernel refuses it while any
-// process holds the file open for writing, and breaks it when one opens it
-// meanwhile. Nothing when leases cannot be had on this file.
-std::optional<bool> LinuxWriterDetection::leaseSaysWriter(int fd, const QString& name)
+// Takes a read lease on the open file. Nothing when leases cannot be had on
+// this file.
+std::optional<bool> LinuxWriterDetection::leaseSaysWriter(int fd, const QString& name, ino_t inode)
 {
     if (!m_useLeases)
         return std::nullopt;
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
-        if (errno != EAGAIN && errno != EBUSY)
-            return std::nullopt; // not the owner without CAP_LEASE, or no leases here
-        Record& record = m_records[name];
-        record.method = Method::Lease;
-        record.leaseVerdictKept = false;
-        return true;
+    LeaseRecord record;
+    bool writer = true;
+    {
+        const ReadLease lease(fd);
+        if (lease.answer() == ReadLease::Answer::Unavailable)
+            return std::nullopt;
+        if (lease.answer() == ReadLease::Answer::Granted) {
+            // The open above is in the watch's queue: take it out now, so
+            // that only later events (a writer's open) drop the verdict kept
+            // below. They may change the records: none is held meanwhile.
+            drainEvents();
+            writer = lease.broken();
+            record = LeaseRecord{!writer && m_watch.active(), m_events};
+        }
     }
-    const ino_t inode = m_records[name].inode;
-    // The open above is in the watch's queue: take it out now, so that only
-    // later opens (a writer's) drop the verdict kept below.
-    drainEvents();
-    const bool broken = ::fcntl(fd, F_GETLEASE) != F_RDLCK;
-    ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    const auto found = m_records.find(name);
-    if (found != m_records.end() && found->inode == inode) {
-        found->method = Method::Lease;
-        found->leaseVerdictKept = !broken && m_inotify >= 0;
-    }
-    return broken;
+    const auto probed = m_probed.find(name);
+    if (probed != m_probed.end() && probed->inode == inode)
+        probed->way = record;
+    return writer;
 }
 
-WriterCheck LinuxWriterDetection::quietVerdict(const Record& record) const
+WriterCheck LinuxWriterDetection::quietVerdict(const QString& name) const
 {
+    const WatchRecord seen = m_seen.value(name);
     // A write the watch saw and no close since: the writer still holds the file.
-    if (record.changeSeen && !record.closedAfterChange)
+    if (seen.changeSeen && !seen.closedAfterChange)
         return WriterCheck::Writer;
-    if (!record.lastChange.isValid())
+    const QDateTime lastChange = lastChangeOf(name);
+    if (!lastChange.isValid())
         return WriterCheck::NoWriter;
-    const int quietSeconds = record.changeSeen ? kSettleSeconds : m_quietSeconds;
-    return record.lastChange.msecsTo(m_clock.now()) < qint64(quietSeconds) * 1000 ? WriterCheck::Writer
-                                                                                  : WriterCheck::NoWriter;
+    const int quietSeconds = seen.changeSeen ? kSettleSeconds : m_quietSeconds;
+    return lastChange.msecsTo(m_clock.now()) < qint64(quietSeconds) * 1000 ? WriterCheck::Writer
+                                                                           : WriterCheck::NoWriter;
+}
+
+// The latest change the watch saw or a probe found.
+QDateTime LinuxWriterDetection::lastChangeOf(const QString& name) const
+{
+    const QDateTime seen = m_seen.value(name).lastChange;
+    const QDateTime probed = m_probed.value(name).lastChange;
+    if (!seen.isValid())
+        return probed;
+    return probed.isValid() && probed > seen ? probed : seen;
 }
 
 // The file changed within the settle time: its writer closed it only just
@@ -349,9 +255,8 @@ WriterCheck LinuxWriterDetection::quietVerdict(const Record& record) const
 // that appends chunk by chunk may be between two of them).
 bool LinuxWriterDetection::settling(const QString& name) const
 {
-    const auto found = m_records.constFind(name);
-    return found != m_records.constEnd() && found->lastChange.isValid()
-        && found->lastChange.msecsTo(m_clock.now()) < qint64(kSettleSeconds) * 1000;
+    const QDateTime lastChange = lastChangeOf(name);
+    return lastChange.isValid() && lastChange.msecsTo(m_clock.now()) < qint64(kSettleSeconds) * 1000;
 }
 
 RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder, const QString& name,
@@ -368,14 +273,12 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
         return RemoveOutcome::Failed;
     }
     if (m_useLeases && !m_network) {
-        if (::fcntl(fd.get(), F_SETLEASE, F_RDLCK) == 0) {
-            // Nobody holds the file open for writing, and nobody can open it
-            // for writing before the lease is given back.
-            const RemoveOutcome outcome = files.removeIfSame(nativePath, identity, problem);
-            ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
-            return outcome;
-        }
-        if (errno == EAGAIN || errno == EBUSY) {
+        const ReadLease lease(fd.get());
+        // Under the lease nobody holds the file open for writing, and nobody
+        // can open it for writing before the lease is given back.
+        if (lease.answer() == ReadLease::Answer::Granted)
+            return files.removeIfSame(nativePath, identity, problem);
+        if (lease.answer() == ReadLease::Answer::WriterHolds) {
             setProblem(problem, QStringLiteral("a process still holds it open for writing"));
             return RemoveOutcome::Held;
         }
@@ -392,15 +295,16 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
 // when none can.
 QString LinuxWriterDetection::whyMaybeWritten(const QString& name, qint64 modifiedNs) const
 {
-    const auto found = m_records.constFind(name);
-    const bool known = found != m_records.constEnd();
-    if (m_inotify >= 0 && known && found->changeSeen) {
-        if (!found->closedAfterChange)
+    const auto seen = m_seen.constFind(name);
+    if (m_watch.active() && seen != m_seen.constEnd() && seen->changeSeen) {
+        if (!seen->closedAfterChange)
             return QStringLiteral("its writer has not closed it since it last wrote to it");
         return settling(name) ? QStringLiteral("its writer closed it only just now") : QString();
     }
     // No watch saw its writer: only a long quiet rules out one that pauses.
-    const QDateTime lastChange = known && found->lastChange.isValid() ? found->lastChange : firstChangeOf(modifiedNs);
+    QDateTime lastChange = lastChangeOf(name);
+    if (!lastChange.isValid())
+        lastChange = firstChangeOf(modifiedNs);
     if (lastChange.secsTo(m_clock.now()) >= kLongQuietSeconds)
         return {};
     return QStringLiteral("no close of its writer was seen, and it changed less than %1 s ago")
