@@ -194,10 +194,14 @@ MediaInput::Decoder* MediaInput::decoderOf(int streamIndex)
     return nullptr;
 }
 
-bool MediaInput::decode(const FrameSink& sink)
+bool MediaInput::decode(const FrameSink& sink, const ReadPast& readPast)
 {
+    constexpr std::int64_t kPacketsBetweenNews = 256;
+    const std::int64_t fileSize = avio_size(m_format->pb);
     ffmpeg::PacketPtr packet = ffmpeg::makePacket();
     while (!m_stop.stop_requested()) {
+        if (++m_packetsSincePicture % kPacketsBetweenNews == 0 && fileSize > 0)
+            readPast(static_cast<double>(avio_tell(m_format->pb)) / static_cast<double>(fileSize));
         const int read = av_read_frame(m_format.get(), packet.get());
         if (read == AVERROR_EXIT)
             return false; // interrupted by a stop
@@ -286,8 +290,10 @@ bool MediaInput::receiveFrames(Decoder& decoder, const FrameSink& sink)
             continue;
         }
         refusals = 0;
-        if (decoder.kind == MediaKind::Video)
+        if (decoder.kind == MediaKind::Video) {
             ++m_pictures;
+            m_packetsSincePicture = 0;
+        }
         if (!sink(DecodedFrame{decoder.kind, std::move(frame)}))
             return false;
     }
