@@ -152,14 +152,18 @@ std::int64_t MediaInput::startUs() const
     return m_format->start_time;
 }
 
+// A rate out of reason (10 to 120 pictures a second) is damage: PAL's then.
 std::int64_t MediaInput::pictureUs() const
 {
     constexpr std::int64_t kPalPictureUs = 40000;
+    constexpr std::int64_t kShortestUs = AV_TIME_BASE / 120;
+    constexpr std::int64_t kLongestUs = AV_TIME_BASE / 10;
     AVStream* video = m_format->streams[m_video.streamIndex];
     const AVRational rate = av_guess_frame_rate(m_format.get(), video, nullptr);
     if (rate.num <= 0 || rate.den <= 0)
         return kPalPictureUs;
-    return av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    const std::int64_t pictureUs = av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    return pictureUs >= kShortestUs && pictureUs <= kLongestUs ? pictureUs : kPalPictureUs;
 }
 
 bool MediaInput::hasDiscontinuities() const

@@ -1,4 +1,5 @@
 #include "Timeline.h"
+#include "TimelineFeed.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -73,17 +74,18 @@ struct Placed {
     std::vector<std::int64_t> soundAheadMs;
 };
 
-// Places the arrivals as the feed does: each with the next two of its kind
-// to look ahead, the sound where the output puts it (right after the sound
-// before, or where the timeline says).
+// Places the arrivals as the feed does: each with as many of its kind to
+// look ahead as the feed gives, the sound where the output puts it (right
+// after the sound before, or where the timeline says).
 Placed place(const Timeline::Setup& setup, const std::vector<Arrival>& arrivals)
 {
     Timeline timeline(setup);
     std::optional<std::int64_t> soundEnd;
     Placed placed;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        const std::size_t ahead = arrivals[i].picture ? TimelineFeed::kPicturesAhead : TimelineFeed::kSoundAhead;
         std::vector<std::int64_t> next;
-        for (std::size_t j = i + 1; j < arrivals.size() && next.size() < 2; ++j) {
+        for (std::size_t j = i + 1; j < arrivals.size() && next.size() < ahead; ++j) {
             if (arrivals[j].picture == arrivals[i].picture)
                 next.push_back(arrivals[j].sourceMs * 1000);
         }
@@ -167,6 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
              true},
         // A bit error in one timestamp of the sound.
         Case{"OneSoundTimestampOutOfLine", transportStream(), changed(stretch(0, 4000), false, 1200, 1224, 5000),
+             inStep(100), true},
+        // A damaged packet header: five frames of sound out of line.
+        Case{"FiveSoundTimestampsOutOfLine", transportStream(), changed(stretch(0, 4000), false, 1200, 1320, -1150),
              inStep(100), true},
         // The same next to frames the decoders refused.
         Case{"OnePictureLateThenOneLost", transportStream(false), picturesOnly({0, 40, 80, 7120, 200, 240}),
