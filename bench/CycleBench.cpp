@@ -1,8 +1,10 @@
 // Cost of one polling tick over a target folder full of converted movies:
 // times 1,000 ticks over 10,000 movie files that all have their output, and
-// prints the median and 95th percentile of a tick's CPU time, the ratio of
-// the median to the floor (one plain read of the folder, measured in the
-// same run) and the resident memory after the 20th and the last tick.
+// prints the CPU time of the first tick (which takes every file's verdict),
+// the median and 95th percentile of the idle ticks after it against one
+// plain read of the folder (measured in the same run), the reads of the
+// folder and the calls on single files per idle tick, and the resident
+// memory after the 20th and the last tick.
 //
 //   tapemill_bench_cycle <empty folder> [files] [ticks]
 
@@ -114,23 +116,39 @@ int main(int argc, char* argv[])
     PollingCycle cycle(context, job, followUps);
 
     const QByteArray recFolder = QFile::encodeName(folder + QStringLiteral("/Rec"));
+    double firstTick = 0;
     std::vector<double> milliseconds;
     std::vector<double> floor;
     long residentAfterWarmUp = 0;
+    const auto fileCalls = [&] {
+        return bench.shared.writers.fileCalls().stats + bench.shared.writers.fileCalls().opens;
+    };
+    quint64 readsAfterFirst = 0;
+    quint64 callsAfterFirst = 0;
     for (int tick = 1; tick <= tickCount; ++tick) {
         floor.push_back(readFolderOnce(recFolder));
         const double start = threadCpuMilliseconds();
         cycle.Timer();
-        milliseconds.push_back(threadCpuMilliseconds() - start);
+        const double spent = threadCpuMilliseconds() - start;
+        if (tick == 1) {
+            firstTick = spent;
+            readsAfterFirst = bench.shared.files.folderReads();
+            callsAfterFirst = fileCalls();
+        } else {
+            milliseconds.push_back(spent);
+        }
         if (tick == 20)
             residentAfterWarmUp = residentKilobytes();
     }
+    const double idleTicks = tickCount - 1;
     const double median = percentile(milliseconds, 0.5);
-    const double floorMedian = percentile(floor, 0.5);
-    std::cout << "tick over " << fileCount << " converted files, " << tickCount << " ticks, CPU time: median "
-              << median << " ms, 95th percentile " << percentile(milliseconds, 0.95)
-              << " ms (aim: at most 20 ms); one read of the folder: " << floorMedian << " ms; ratio "
-              << median / floorMedian << " (aim: at most 2)\n"
+    std::cout << "tick over " << fileCount << " converted files, " << tickCount << " ticks, CPU time: first tick "
+              << firstTick << " ms; idle ticks: median " << median << " ms, 95th percentile "
+              << percentile(milliseconds, 0.95)
+              << " ms (aim: at most 2 ms); one read of the folder: " << percentile(floor, 0.5) << " ms\n"
+              << "per idle tick: " << (bench.shared.files.folderReads() - readsAfterFirst) / idleTicks
+              << " reads of the folder, " << (fileCalls() - callsAfterFirst) / idleTicks
+              << " calls on single files (aim: 0 each)\n"
               << "resident memory after tick 20: " << residentAfterWarmUp << " KiB, after tick " << tickCount << ": "
               << residentKilobytes() << " KiB\n";
     return 0;

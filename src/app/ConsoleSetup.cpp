@@ -70,10 +70,21 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
 
     // The codec question of validation is asked here, not answered blindly.
     TerminalQuestions questions(m_in, m_out, m_interactive);
-    const Platform platform{m_platform.clock,        m_platform.events,   m_platform.drives,   m_platform.files,
-                            questions,                m_platform.registry, m_platform.encoders, m_platform.power,
-                            m_platform.desktop,       m_platform.windows,  m_platform.instanceLock,
-                            m_platform.writers,       m_platform.log,      m_platform.programFolder};
+    const Platform platform{.clock = m_platform.clock,
+                            .events = m_platform.events,
+                            .drives = m_platform.drives,
+                            .files = m_platform.files,
+                            .messageBoxes = questions,
+                            .registry = m_platform.registry,
+                            .encoders = m_platform.encoders,
+                            .power = m_platform.power,
+                            .desktop = m_platform.desktop,
+                            .windows = m_platform.windows,
+                            .instanceLock = m_platform.instanceLock,
+                            .writers = m_platform.writers,
+                            .log = m_platform.log,
+                            .programFolder = m_platform.programFolder,
+                            .notifications = m_platform.notifications};
     SettingsValues values = ReadValuesToEdit(m_platform, m_store);
     try {
         for (;;) {

@@ -43,9 +43,40 @@ RemoveOutcome FakeFiles::removeIfSame(const QString& nativePath, const FileIdent
 
 ProbeResult FakeFiles::openShared(const QString& path) const
 {
+    ++m_fileCalls;
     if (m_locked.contains(path.toUpper()))
         return ProbeResult::Failed;
     return PosixFiles::openShared(path);
+}
+
+bool FakeFiles::fileExists(const QString& path) const
+{
+    ++m_fileCalls;
+    return PosixFiles::fileExists(path);
+}
+
+bool FakeFiles::entryExists(const QString& path) const
+{
+    ++m_fileCalls;
+    return PosixFiles::entryExists(path);
+}
+
+std::optional<qint64> FakeFiles::fileSize(const QString& path) const
+{
+    ++m_fileCalls;
+    return PosixFiles::fileSize(path);
+}
+
+std::optional<FileIdentity> FakeFiles::identify(const QString& nativePath) const
+{
+    ++m_fileCalls;
+    return PosixFiles::identify(nativePath);
+}
+
+bool FakeFiles::somethingAt(const QString& nativePath) const
+{
+    ++m_fileCalls;
+    return PosixFiles::somethingAt(nativePath);
 }
 
 } // namespace tapemill::test

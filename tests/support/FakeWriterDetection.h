@@ -18,8 +18,32 @@ public:
         const QString native = m_drives.toNative(windowsPath).value_or(QString());
         if (writing)
             m_writing.insert(native);
-        else
-            m_writing.remove(native);
+        else if (m_writing.remove(native))
+            m_released.insert(native);
+    }
+
+    // A marked file is looked at on every look, as a file being written is,
+    // and once more when it is no longer marked.
+    QStringList namesToLookAt(const QString& nativeFolder, const QStringList& names) override
+    {
+        const QStringList chosen = LinuxWriterDetection::namesToLookAt(nativeFolder, names);
+        if (m_writing.isEmpty() && m_released.isEmpty())
+            return chosen;
+        const QSet<QString> chosenNames(chosen.cbegin(), chosen.cend());
+        QStringList withMarked;
+        for (const QString& name : names) {
+            const QString native = nativeFolder + u'/' + name;
+            if (chosenNames.contains(name) || m_writing.contains(native) || m_released.remove(native))
+                withMarked.append(name);
+        }
+        return withMarked;
+    }
+
+    WriterVerdict look(const QString& nativeFolder, const QString& name) override
+    {
+        if (m_writing.contains(nativeFolder + u'/' + name))
+            return {WriterCheck::Writer, {}};
+        return LinuxWriterDetection::look(nativeFolder, name);
     }
 
     WriterVerdict probe(const QString& nativeFolder, const QString& name) override
@@ -43,6 +67,7 @@ public:
 private:
     const DriveMap& m_drives;
     QSet<QString> m_writing;
+    QSet<QString> m_released;
 };
 
 } // namespace tapemill::test

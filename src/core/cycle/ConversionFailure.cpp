@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "cycle/ConvertedSources.h"
 #include "cycle/FileProbes.h"
+#include "Notices.h"
 #include "cycle/FolderStatus.h"
 
 namespace tapemill {
@@ -29,6 +30,7 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
                                           "to try again.")
                                .arg(conversion.source, reason, conversion.output));
         state.failureStatus = GetRcText(MessageId::ConversionFailed, {conversion.source, reason, conversion.output});
+        noticeForUser(context, QStringLiteral("marked ") + conversion.source, state.failureStatus);
         ShowFolderStatus(context, MessageId::AllConverted);
         return ConversionEnd::Done;
     }
@@ -49,6 +51,8 @@ ConversionEnd holdForSetUpFault(ProgramContext& context, const Conversion& conve
         platform.log.write(QStringLiteral("Cannot convert %1 for now: %2. It is tried again every %3 s.")
                                .arg(conversion.source, reason, QString::number(kSetUpRetrySeconds)));
         hold.reason = reason;
+        noticeForUser(context, QStringLiteral("held ") + conversion.source,
+                      GetRcText(MessageId::SetUpFault, {conversion.source, reason}));
     }
     hold.retryAt = platform.clock.now().addSecs(kSetUpRetrySeconds);
     ShowFolderStatus(context, MessageId::AllConverted);

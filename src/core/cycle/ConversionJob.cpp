@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "Error.h"
+#include "Notices.h"
 #include "cycle/ConversionFailure.h"
 #include "cycle/ConvertedSources.h"
 #include "cycle/EncoderRun.h"
@@ -21,6 +22,27 @@ QString reasonOf(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+// An output proves the conversion when it holds what was read: the input to
+// its end, the decoded pictures' time and the decoded sound, each but for
+// rounding at the frame rate conversion. Gives what it lacks.
+QString shortfallOf(const EncoderTally& tally)
+{
+    constexpr double kProvenShare = 0.98;
+    constexpr double kRoundingSeconds = 0.2;
+    const auto falls = [&](double written, double read) { return written + kRoundingSeconds < kProvenShare * read; };
+    QStringList missing;
+    if (!tally.readToEnd)
+        missing << QStringLiteral("the recording was not read to its end");
+    if (falls(tally.writtenSeconds, tally.decodedSeconds))
+        missing << QStringLiteral("it holds %1 s of the %2 s of pictures read")
+                       .arg(QString::number(tally.writtenSeconds, 'f', 1), QString::number(tally.decodedSeconds, 'f', 1));
+    if (falls(tally.soundWrittenSeconds, tally.soundDecodedSeconds))
+        missing << QStringLiteral("it holds %1 s of the %2 s of sound read")
+                       .arg(QString::number(tally.soundWrittenSeconds, 'f', 1),
+                            QString::number(tally.soundDecodedSeconds, 'f', 1));
+    return missing.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 ConversionJob::ConversionJob(ProgramContext& context, FollowUps& followUps)
@@ -32,9 +54,9 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
 {
     m_settings = m_state.settings;
     m_followUps.forgetPendingDeletion(conversion);
-    std::optional<FileIdentity> output;
+    std::optional<Encoded> encoded;
     try {
-        output = encode(conversion);
+        encoded = encode(conversion);
     } catch (const std::bad_alloc&) {
         throw; // no fault of the recording or the set-up: the program ends
     } catch (const std::exception& error) {
@@ -45,10 +67,16 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
     // A finished output is never replaced by a placeholder, whatever happens
     // to its copies.
     try {
-        if (output) {
-            m_followUps.afterConversion(conversion, *output, m_settings);
+        if (encoded && encoded->shortfall.isEmpty()) {
+            m_followUps.afterConversion(conversion, encoded->output, m_settings);
             m_state.failureStatus.clear();
-            m_state.held.remove(conversion.source);
+            if (m_state.held.remove(conversion.source))
+                noticeGone(m_context, QStringLiteral("held ") + conversion.source);
+        } else if (encoded) {
+            keepShortOutput(conversion, encoded->shortfall);
+            Settings keepingTheSource = m_settings;
+            keepingTheSource.bDeleteSource = false;
+            m_followUps.afterConversion(conversion, encoded->output, keepingTheSource);
         }
         m_context.view.UnhookWindow();
         ShowFolderStatus(m_context, MessageId::AllConverted);
@@ -62,9 +90,9 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
     return ConversionEnd::Done;
 }
 
-// The identity of the finished output; none when the conversion was stopped
-// or cancelled for a recording.
-std::optional<FileIdentity> ConversionJob::encode(const Conversion& conversion)
+// The finished output; none when the conversion was stopped or cancelled
+// for a recording.
+std::optional<ConversionJob::Encoded> ConversionJob::encode(const Conversion& conversion)
 {
     Platform& platform = m_context.platform;
     EncoderRun run(m_context, platform.encoders.CreateObject(kEncoderProgId));
@@ -80,8 +108,21 @@ std::optional<FileIdentity> ConversionJob::encode(const Conversion& conversion)
     m_state.madeFiles.record(conversion.nativeOutput, *output);
     rememberConverted(m_state, conversion);
     m_context.view.ShowProgress(GetRcText(MessageId::Progress, {QStringLiteral("100")}));
-    logConversion(conversion, run.progress(), output->size);
-    return output;
+    const EncoderTally tally = run.tally();
+    logConversion(conversion, run.progress(), output->size, tally);
+    return Encoded{*output, shortfallOf(tally)};
+}
+
+// An output that holds less than was read is kept (the copies are made as
+// asked), but it proves nothing: the source stays, and the status says so
+// until a later conversion succeeds.
+void ConversionJob::keepShortOutput(const Conversion& conversion, const QString& shortfall)
+{
+    m_context.platform.log.write(
+        QStringLiteral("Kept the source %1: its output %2 holds less than was read (%3).")
+            .arg(conversion.source, conversion.output, shortfall));
+    m_state.failureStatus = GetRcText(MessageId::ConvertedInPart, {conversion.source, shortfall});
+    noticeForUser(m_context, QStringLiteral("kept ") + conversion.source, m_state.failureStatus);
 }
 
 void ConversionJob::showConverting(const Conversion& conversion)
@@ -110,13 +151,17 @@ void ConversionJob::freeOutputName(const Conversion& conversion) const
 }
 
 void ConversionJob::logConversion(const Conversion& conversion, const ConversionProgress& progress,
-                                  qint64 outputBytes)
+                                  qint64 outputBytes, const EncoderTally& tally)
 {
-    m_context.platform.log.write(QStringLiteral("Converted %1 into %2: %3 s of recording, %4 bytes, encoded in %5 s.")
-                                     .arg(conversion.source, conversion.output,
-                                          QString::number(progress.convertedSeconds(), 'f', 1),
-                                          QString::number(outputBytes),
-                                          QString::number(progress.elapsedSeconds(), 'f', 1)));
+    QString line = QStringLiteral("Converted %1 into %2: %3 s of recording, %4 bytes, encoded in %5 s; %6 pictures "
+                                  "read, %7 written, %8 packets skipped.")
+                       .arg(conversion.source, conversion.output, QString::number(progress.convertedSeconds(), 'f', 1),
+                            QString::number(outputBytes), QString::number(progress.elapsedSeconds(), 'f', 1),
+                            QString::number(tally.picturesDecoded), QString::number(tally.picturesWritten),
+                            QString::number(tally.packetsSkipped));
+    if (!tally.damage.isEmpty())
+        line += QStringLiteral(" The decoders reported: %1.").arg(tally.damage);
+    m_context.platform.log.write(line);
 }
 
 } // namespace tapemill

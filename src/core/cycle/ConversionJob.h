@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "ProgramContext.h"
+#include "Encoder.h"
 #include "cycle/ConversionProgress.h"
 #include "cycle/FollowUps.h"
 
@@ -21,10 +22,19 @@ public:
     ConversionEnd ConvertFile(const Conversion& conversion);
 
 private:
-    std::optional<FileIdentity> encode(const Conversion& conversion);
+    // A finished output, and what it lacks of what was read (empty when it
+    // holds it all).
+    struct Encoded {
+        FileIdentity output;
+        QString shortfall;
+    };
+
+    std::optional<Encoded> encode(const Conversion& conversion);
     void showConverting(const Conversion& conversion);
     void freeOutputName(const Conversion& conversion) const;
-    void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes);
+    void logConversion(const Conversion& conversion, const ConversionProgress& progress, qint64 outputBytes,
+                       const EncoderTally& tally);
+    void keepShortOutput(const Conversion& conversion, const QString& shortfall);
 
     ProgramContext& m_context;
     MainState& m_state;

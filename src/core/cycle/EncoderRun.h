@@ -38,6 +38,7 @@ public:
     void load(const QString& sSessionFile, const Conversion& conversion);
     RunEnd run(const Conversion& conversion);
     const ConversionProgress& progress() const { return m_progress; }
+    EncoderTally tally() const { return m_encoder->Tally(); }
     // Lets the encoder go once its work is done.
     void release() { m_encoder.reset(); }
 

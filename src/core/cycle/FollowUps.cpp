@@ -1,5 +1,6 @@
 #include "FollowUps.h"
 
+#include "Notices.h"
 #include "WinPath.h"
 #include "cycle/ConvertedSources.h"
 #include "cycle/FileProbes.h"
@@ -184,13 +185,17 @@ void FollowUps::finish(const FollowUpJournal::Entry& entry, const QStringList& m
         m_waiting.append(entry);
         return;
     }
+    const QString cause = QStringLiteral("copy ") + conversion.output;
     if (!missing.isEmpty()) {
-        m_context.platform.log.write(QStringLiteral("Kept the source %1 for now: no copy reached %2. It is copied "
-                                                    "there once %2 can take it.")
-                                         .arg(conversion.source, missing.join(QStringLiteral(" and "))));
+        const QString text = QStringLiteral("Kept the source %1 for now: no copy reached %2. It is copied there once "
+                                            "%2 can take it.")
+                                 .arg(conversion.source, missing.join(QStringLiteral(" and ")));
+        m_context.platform.log.write(text);
+        noticeForUser(m_context, cause, text);
         m_waiting.append(entry);
         return;
     }
+    noticeGone(m_context, cause);
     if (m_settings.bDeleteSource) {
         deleteSource(conversion);
         return;

@@ -8,11 +8,15 @@ std::optional<QString> recordingInProgress(ProgramContext& context, const Target
 {
     MainState& state = context.state;
     Platform& platform = context.platform;
-    platform.writers.refresh(listing.nativeFolder());
-    for (const QString& name : listing.movieNames()) {
+    const QString& folder = listing.nativeFolder();
+    platform.writers.refresh(folder);
+    // The names whose verdict may have changed since the last look: on a
+    // quiet watched folder, none. The first writer among them is the first
+    // of the listing, as every writer's verdict is taken again.
+    for (const QString& name : platform.writers.namesToLookAt(folder, listing.movieNames())) {
         if (state.bStopped)
             break;
-        const WriterVerdict verdict = platform.writers.probe(listing.nativeFolder(), name);
+        const WriterVerdict verdict = platform.writers.look(folder, name);
         if (verdict.check == WriterCheck::Writer)
             return state.settings.sTargetFolder / name;
         if (verdict.check == WriterCheck::NotARecording)

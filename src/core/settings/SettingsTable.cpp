@@ -116,23 +116,27 @@ std::span<const Setting> SettingsTable()
 std::vector<const Setting*> SettingsInFileOrder()
 {
     std::vector<const Setting*> settings = inTableOrder();
-    std::ranges::stable_sort(settings, {}, [](const Setting* setting) {
-        return std::ranges::find(kFileOrder, setting->key) - std::begin(kFileOrder);
-    });
+    // Plain algorithms, not std::ranges: clang 14 cannot use libstdc++ 12's.
+    const auto place = [](const Setting* setting) {
+        return std::find(std::begin(kFileOrder), std::end(kFileOrder), setting->key) - std::begin(kFileOrder);
+    };
+    std::stable_sort(settings.begin(), settings.end(),
+                     [&](const Setting* a, const Setting* b) { return place(a) < place(b); });
     return settings;
 }
 
 std::vector<const Setting*> SettingsInDialogOrder()
 {
     std::vector<const Setting*> settings = inTableOrder();
-    std::ranges::stable_partition(settings,
-                                  [](const Setting* setting) { return setting->kind == SettingKind::RunMode; });
+    std::stable_partition(settings.begin(), settings.end(),
+                          [](const Setting* setting) { return setting->kind == SettingKind::RunMode; });
     return settings;
 }
 
 bool OthersDependOn(const Setting& flag)
 {
-    return std::ranges::any_of(kSettings, [&](const Setting& setting) { return setting.onlyWith == flag.text; });
+    return std::any_of(std::begin(kSettings), std::end(kSettings),
+                       [&](const Setting& setting) { return setting.onlyWith == flag.text; });
 }
 
 } // namespace tapemill

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tapemill {
@@ -22,9 +23,14 @@ QString nameOf(const struct inotify_event& event)
     return fromFileSystem(QByteArrayView(name, qsizetype(::strnlen(name, event.len))));
 }
 
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
-FolderWatch::FolderWatch(quint32 events) : m_events(events) {}
+FolderWatch::FolderWatch(quint32 events) : m_events(events | IN_DELETE_SELF | IN_MOVE_SELF) {}
 
 FolderWatch::~FolderWatch()
 {
@@ -37,15 +43,20 @@ bool FolderWatch::start(const QString& nativeFolder)
     m_problem.clear();
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0) {
-        m_problem = QString::fromLocal8Bit(std::strerror(errno));
+        m_problem = errorText(errno);
         return false;
     }
-    if (::inotify_add_watch(m_fd, toFileSystem(nativeFolder).constData(), m_events | IN_ONLYDIR) < 0) {
-        m_problem = errno == ENOSPC ? QStringLiteral("the limit of inotify watches is reached")
-                                    : QString::fromLocal8Bit(std::strerror(errno));
+    m_path = toFileSystem(nativeFolder);
+    struct stat st {};
+    // The folder is looked at after the watch is set, so that it is the one watched.
+    if (::inotify_add_watch(m_fd, m_path.constData(), m_events | IN_ONLYDIR) < 0
+        || ::stat(m_path.constData(), &st) != 0) {
+        m_problem = errno == ENOSPC ? QStringLiteral("the limit of inotify watches is reached") : errorText(errno);
         stop();
         return false;
     }
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
     return true;
 }
 
@@ -60,24 +71,33 @@ bool FolderWatch::drain(const OnEvent& onEvent)
 {
     alignas(struct inotify_event) char buffer[16384];
     bool whole = true;
-    while (m_fd >= 0) {
+    bool lost = false;
+    while (m_fd >= 0 && !lost) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
         if (length <= 0)
             break;
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
             at += ssize_t(sizeof(struct inotify_event)) + event->len;
-            if (event->mask & IN_Q_OVERFLOW) {
+            if (event->mask & IN_Q_OVERFLOW)
                 whole = false;
-            } else if (event->mask & kWatchLost) {
-                whole = false;
-                stop();
-            } else {
-                onEvent(event->mask, nameOf(*event));
-            }
+            else if (event->mask & kWatchLost)
+                lost = true;
+            else
+                onEvent(Event{event->mask, event->cookie, nameOf(*event)});
         }
     }
+    if (lost || (m_fd >= 0 && !stillAtPath())) {
+        stop();
+        return false;
+    }
     return whole;
+}
+
+bool FolderWatch::stillAtPath() const
+{
+    struct stat st {};
+    return ::stat(m_path.constData(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
 }
 
 } // namespace tapemill

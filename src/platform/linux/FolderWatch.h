@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 
 namespace tapemill {
 
@@ -9,7 +10,12 @@ namespace tapemill {
 // name the folder's entries; the kernel queues them until they are drained.
 class FolderWatch {
 public:
-    using OnEvent = std::function<void(quint32 mask, const QString& name)>;
+    struct Event {
+        quint32 mask = 0;
+        quint32 cookie = 0; // pairs the two halves of a rename
+        QString name;
+    };
+    using OnEvent = std::function<void(const Event&)>;
 
     explicit FolderWatch(quint32 events);
     ~FolderWatch();
@@ -24,15 +30,21 @@ public:
     bool active() const { return m_fd >= 0; }
     const QString& problem() const { return m_problem; }
 
-    // Hands each event queued since the last call to onEvent, in order, with
-    // the name of the entry it concerns. False when some were lost: the
-    // queue overflowed, or the watch itself was lost (the folder deleted,
-    // moved away or unmounted), and then it stops.
+    // Hands each event queued since the last call to onEvent, in order. False
+    // when some were lost: the queue overflowed, or the watch itself was lost
+    // (the folder deleted, moved away or unmounted, or the path names another
+    // folder now: a parent renamed, a file system mounted over it), and then
+    // it stops.
     bool drain(const OnEvent& onEvent);
 
 private:
+    bool stillAtPath() const;
+
     const quint32 m_events;
     int m_fd = -1;
+    QByteArray m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     QString m_problem;
 };
 

@@ -6,22 +6,25 @@
 #include "Files.h"
 #include "ReadLease.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 
 namespace tapemill {
 
 namespace {
 
-constexpr quint32 kWatchedEvents = IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE
-    | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr quint32 kWatchedEvents =
+    IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
-qint64 modifiedNsOf(const struct stat& st)
+// Without a watch, a file's size and times serve the looks of one tick.
+constexpr qint64 kPollReuseMs = 1500;
+
+qint64 nanosecondsOf(const struct timespec& time)
 {
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 QString errorText(int error)
@@ -35,10 +38,16 @@ void setProblem(QString* problem, const QString& text)
         *problem = text;
 }
 
+int openToProbe(const QByteArray& native)
+{
+    // Non-blocking: whatever the name holds by now, the open must not hang.
+    return ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 } // namespace
 
-LinuxWriterDetection::LinuxWriterDetection(const Clock& clock, bool useLeases)
-    : m_clock(clock), m_useLeases(useLeases), m_watch(kWatchedEvents)
+LinuxWriterDetection::LinuxWriterDetection(const Clock& clock, bool useLeases, bool useWatch)
+    : m_clock(clock), m_useLeases(useLeases), m_useWatch(useWatch), m_watch(kWatchedEvents)
 {
     ignoreLeaseBreakSignal();
 }
@@ -78,12 +87,12 @@ void LinuxWriterDetection::watchFolder(const QString& nativeFolder)
     forgetFolder();
     m_folder = nativeFolder;
     m_network = isNetworkFolder(nativeFolder);
-    if (m_network) {
+    if (m_network)
         m_watchProblem = QStringLiteral("network file system");
-        return;
-    }
-    m_watch.start(nativeFolder);
-    m_watchProblem = m_watch.problem();
+    else if (!m_useWatch)
+        m_watchProblem = QStringLiteral("switched off");
+    else if (!m_watch.start(nativeFolder))
+        m_watchProblem = m_watch.problem();
 }
 
 void LinuxWriterDetection::forgetFolder()
@@ -91,45 +100,17 @@ void LinuxWriterDetection::forgetFolder()
     m_watch.stop();
     m_folder.clear();
     m_watchProblem.clear();
+    forgetFiles();
+}
+
+void LinuxWriterDetection::forgetFiles()
+{
     m_seen.clear();
     m_probed.clear();
-}
-
-void LinuxWriterDetection::drainEvents()
-{
-    if (!m_watch.drain([this](quint32 mask, const QString& name) { onEvent(mask, name); })) {
-        // Events were lost: every file is looked at afresh, and a lost watch
-        // is made again at the next look.
-        m_seen.clear();
-        m_probed.clear();
-    }
-}
-
-void LinuxWriterDetection::onEvent(quint32 mask, const QString& name)
-{
-    if (name.isEmpty())
-        return;
-    ++m_events;
-    if (mask & (IN_DELETE | IN_MOVED_FROM)) {
-        m_seen.remove(name);
-        m_probed.remove(name);
-        return;
-    }
-    if (mask & (IN_CREATE | IN_MOVED_TO)) {
-        // Another file under the name, new to the probe.
-        m_probed.remove(name);
-        m_seen.insert(name, WatchRecord{m_events, m_clock.now(), false, false});
-        return;
-    }
-    if (!m_seen.contains(name) && !m_probed.contains(name))
-        return;
-    WatchRecord& seen = m_seen[name];
-    seen.lastEvent = m_events;
-    if (mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
-        seen.lastChange = m_clock.now();
-        seen.changeSeen = true;
-        seen.closedAfterChange = (mask & IN_CLOSE_WRITE) != 0;
-    }
+    m_holds.clear();
+    m_lookedOver.clear();
+    m_places.clear();
+    m_unsettled.clear();
 }
 
 void LinuxWriterDetection::refresh(const QString& nativeFolder)
@@ -138,106 +119,275 @@ void LinuxWriterDetection::refresh(const QString& nativeFolder)
     drainEvents();
 }
 
-WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QString& name)
+void LinuxWriterDetection::drainEvents()
 {
-    watchFolder(nativeFolder);
-    const auto probed = m_probed.constFind(name);
-    if (m_watch.active() && probed != m_probed.constEnd()) {
-        // Nothing has touched the file since it was last looked at.
-        if (const auto* lease = std::get_if<LeaseRecord>(&probed->way);
-            lease && lease->keptNoWriter && m_seen.value(name).lastEvent <= lease->takenAfterEvent)
-            return {settling(name) ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
-        if (std::holds_alternative<WatchedRecord>(probed->way))
-            return {quietVerdict(name), {}};
-    }
-    return fullProbe(nativeFolder, name);
+    // Events were lost: every file is looked at afresh, and a lost watch is
+    // made again at the next look.
+    if (!m_watch.drain([this](const FolderWatch::Event& event) { onEvent(event); }))
+        forgetFiles();
 }
 
-WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const QString& name)
+void LinuxWriterDetection::onEvent(const FolderWatch::Event& event)
+{
+    const QString& name = event.name;
+    if (name.isEmpty() || name.startsWith(u'.'))
+        return; // hidden files (the program's part files among them) are no movie files
+    ++m_events;
+    m_unsettled.insert(name);
+    if (event.mask & (IN_DELETE | IN_MOVED_FROM | IN_CREATE | IN_MOVED_TO))
+        m_holds.remove(name);
+    if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
+        m_seen.remove(name);
+        m_probed.remove(name);
+        return;
+    }
+    WatchRecord& seen = m_seen[name];
+    seen.lastTouch = m_events;
+    if (event.mask & IN_CLOSE)
+        seen.lastClose = m_events;
+    if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+        // Another file under the name, new to the probe.
+        m_probed.remove(name);
+        seen = WatchRecord{};
+        seen.lastTouch = m_events;
+        seen.lastChange = m_clock.now();
+    } else if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
+        seen.lastChange = m_clock.now();
+        seen.written = true;
+        seen.closedAfterWrite = (event.mask & IN_CLOSE_WRITE) != 0;
+    }
+}
+
+QStringList LinuxWriterDetection::namesToLookAt(const QString& nativeFolder, const QStringList& names)
+{
+    watchFolder(nativeFolder);
+    if (!m_watch.active())
+        return names;
+    if (names != m_lookedOver) {
+        m_lookedOver = names;
+        m_places.clear();
+        m_places.reserve(names.size());
+        for (qsizetype at = 0; at < names.size(); ++at)
+            m_places.insert(names[at], at);
+        return names;
+    }
+    QList<qsizetype> places;
+    for (auto it = m_unsettled.begin(); it != m_unsettled.end();) {
+        const auto place = m_places.constFind(*it);
+        if (place == m_places.constEnd()) {
+            it = m_unsettled.erase(it); // no movie file: never looked at
+            continue;
+        }
+        places.append(*place);
+        ++it;
+    }
+    std::sort(places.begin(), places.end());
+    QStringList chosen;
+    chosen.reserve(places.size());
+    for (const qsizetype place : places)
+        chosen.append(names[place]);
+    return chosen;
+}
+
+WriterVerdict LinuxWriterDetection::look(const QString& nativeFolder, const QString& name)
+{
+    watchFolder(nativeFolder);
+    const auto found = m_probed.constFind(name);
+    if (found != m_probed.constEnd()) {
+        if (const auto kept = keptVerdict(name, *found))
+            return keep(name, *kept);
+    }
+    return examine(nativeFolder, name, Examine::Look);
+}
+
+WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QString& name)
+{
+    refresh(nativeFolder);
+    return examine(nativeFolder, name, Examine::Afresh);
+}
+
+// A verdict that can change without an event (a writer's, which waits on
+// the clock or on the writer), or that cannot be kept, is taken again at the
+// next look.
+WriterVerdict LinuxWriterDetection::keep(const QString& name, const WriterVerdict& verdict)
+{
+    const auto record = m_probed.constFind(name);
+    if (verdict.check != WriterCheck::Writer && record != m_probed.constEnd() && keptVerdict(name, *record))
+        m_unsettled.remove(name);
+    else
+        m_unsettled.insert(name);
+    return verdict;
+}
+
+// The verdict that holds without asking the file system: that of the last
+// probe, where nothing touched the file since.
+std::optional<WriterVerdict> LinuxWriterDetection::keptVerdict(const QString& name, const ProbeRecord& record) const
+{
+    if (!m_watch.active()) {
+        const auto* poll = std::get_if<PollRecord>(&record.way);
+        const qint64 age = poll ? poll->statAt.msecsTo(m_clock.now()) : -1;
+        if (age >= 0 && age < kPollReuseMs)
+            return verdictOf(name, record);
+        return std::nullopt;
+    }
+    if (!record.watchable)
+        return std::nullopt;
+    // The watch's record decides, whatever came since.
+    if (record.notARecording.isEmpty() && std::holds_alternative<WatchedRecord>(record.way))
+        return verdictOf(name, record);
+    if (m_seen.value(name).lastTouch > record.probedAfterEvent)
+        return std::nullopt;
+    const auto* lease = std::get_if<LeaseRecord>(&record.way);
+    if (!record.notARecording.isEmpty() || (lease && !lease->writerHolds))
+        return verdictOf(name, record);
+    return std::nullopt; // a writer held it: asked again
+}
+
+// Asks the file system: one look at the file's kind, size and times, and,
+// where a lease or the file's first sight asks for it, an open.
+WriterVerdict LinuxWriterDetection::examine(const QString& nativeFolder, const QString& name, Examine how)
 {
     const QByteArray native = toFileSystem(nativeFolder + u'/' + name);
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return {WriterCheck::NoWriter, {}};
-        return {WriterCheck::NotARecording, errorText(errno)};
+    ++m_fileCalls.stats;
+    bool found = ::lstat(native.constData(), &st) == 0;
+    const bool link = found && S_ISLNK(st.st_mode);
+    if (link) {
+        ++m_fileCalls.stats;
+        found = ::stat(native.constData(), &st) == 0;
     }
-    if (!S_ISREG(st.st_mode))
-        return {WriterCheck::NotARecording, QStringLiteral("not a regular file")};
-    ProbeRecord probed = m_probed.value(name);
-    if (probed.device != st.st_dev || probed.inode != st.st_ino)
-        probed = ProbeRecord{st.st_dev, st.st_ino, firstChangeOf(modifiedNsOf(st)), std::monostate{}};
-    m_probed.insert(name, probed);
-
-    if (std::holds_alternative<std::monostate>(probed.way) || std::holds_alternative<LeaseRecord>(probed.way)) {
-        // Non-blocking: whatever the name holds by now, the open must not hang.
-        const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (fd.get() < 0) {
-            if (errno == ENOENT)
-                return {WriterCheck::NoWriter, {}};
-            return {WriterCheck::NotARecording, errorText(errno)};
-        }
-        // A lease on a network file system sees only this machine's writers.
-        const std::optional<bool> writer = m_network ? std::nullopt : leaseSaysWriter(fd.get(), name, st.st_ino);
-        if (writer)
-            return {*writer || settling(name) ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
-        if (m_watch.active())
-            probed.way = WatchedRecord{};
-        else
-            probed.way = PollRecord{};
+    if (!found) {
+        const int error = errno;
+        m_probed.remove(name);
+        if (error == ENOENT)
+            return keep(name, {WriterCheck::NoWriter, {}}); // vanished, or a link to nothing
+        return keep(name, {WriterCheck::NotARecording, errorText(error)});
     }
 
-    if (auto* poll = std::get_if<PollRecord>(&probed.way)) {
-        if (poll->size != st.st_size || poll->modifiedNs != modifiedNsOf(st)) {
-            if (poll->size >= 0)
-                probed.lastChange = m_clock.now();
-            poll->size = st.st_size;
-            poll->modifiedNs = modifiedNsOf(st);
-        }
+    ProbeRecord record = m_probed.value(name);
+    const bool known = record.inode == st.st_ino && record.device == st.st_dev;
+    if (!known) {
+        record = ProbeRecord{};
+        record.device = st.st_dev;
+        record.inode = st.st_ino;
+        record.lastChange = firstChangeOf(nanosecondsOf(st.st_mtim));
     }
-    m_probed.insert(name, probed);
-    return {quietVerdict(name), {}};
+    const bool changedTimeMoved = record.changedNs != nanosecondsOf(st.st_ctim);
+    if (record.size != st.st_size || record.modifiedNs != nanosecondsOf(st.st_mtim)) {
+        // A change that no event told of, or none is watched for.
+        if (record.size >= 0)
+            record.lastChange = m_clock.now();
+        record.size = st.st_size;
+        record.modifiedNs = nanosecondsOf(st.st_mtim);
+        record.changedNs = nanosecondsOf(st.st_ctim);
+    }
+    // Writers through another name of the file raise no event here.
+    record.watchable = m_watch.active() && !link && (!S_ISREG(st.st_mode) || st.st_nlink == 1);
+    record.probedAfterEvent = m_events;
+    if (!S_ISREG(st.st_mode)) {
+        record.notARecording = QStringLiteral("not a regular file");
+        m_probed.insert(name, record);
+        return keep(name, verdictOf(name, record));
+    }
+
+    bool open = false;
+    if (m_watch.active()) {
+        open = !std::holds_alternative<WatchedRecord>(record.way);
+    } else {
+        // Polled: opened at first sight and for a step that acts on it, else
+        // only to see whether a file that could not be opened now can.
+        open = !known || how == Examine::Afresh || (!record.notARecording.isEmpty() && changedTimeMoved);
+        record.way = PollRecord{m_clock.now()};
+    }
+    if (open)
+        record.notARecording.clear();
+    m_probed.insert(name, record);
+    if (!open)
+        return keep(name, verdictOf(name, record));
+    return keep(name, examineOpen(native, name, how));
 }
 
-// Takes a read lease on the open file. Nothing when leases cannot be had on
-// this file.
-std::optional<bool> LinuxWriterDetection::leaseSaysWriter(int fd, const QString& name, ino_t inode)
+// Opens the file, and takes a lease on it where leases are to be had.
+WriterVerdict LinuxWriterDetection::examineOpen(const QByteArray& native, const QString& name, Examine how)
 {
-    if (!m_useLeases)
-        return std::nullopt;
-    LeaseRecord record;
-    bool writer = true;
+    const ProbeRecord before = m_probed.value(name);
+    // A lease on a network file system sees only this machine's writers;
+    // without a watch, only a step that acts on the file takes one.
+    const bool leases = m_useLeases && !m_network && (m_watch.active() || how == Examine::Afresh);
+    ReadLease::Answer answer = ReadLease::Answer::Unavailable;
+    bool broken = false;
+    quint64 leasedAfterEvent = 0;
     {
-        const ReadLease lease(fd);
-        if (lease.answer() == ReadLease::Answer::Unavailable)
-            return std::nullopt;
-        if (lease.answer() == ReadLease::Answer::Granted) {
-            // The open above is in the watch's queue: take it out now, so
-            // that only later events (a writer's open) drop the verdict kept
-            // below. They may change the records: none is held meanwhile.
-            drainEvents();
-            writer = lease.broken();
-            record = LeaseRecord{!writer && m_watch.active(), m_events};
+        ++m_fileCalls.opens;
+        const Descriptor fd(openToProbe(native));
+        if (fd.get() < 0) {
+            const int error = errno;
+            if (error == ENOENT) {
+                m_probed.remove(name);
+                return {WriterCheck::NoWriter, {}};
+            }
+            m_probed[name].notARecording = errorText(error);
+            return verdictOf(name, m_probed.value(name));
+        }
+        if (leases) {
+            const ReadLease lease(fd.get());
+            answer = lease.answer();
+            if (answer == ReadLease::Answer::Granted) {
+                // The open above is in the watch's queue: taken in while the
+                // lease holds, so that only later events (a writer's open)
+                // drop the verdict kept below.
+                drainEvents();
+                broken = lease.broken();
+                leasedAfterEvent = m_events;
+            }
         }
     }
-    const auto probed = m_probed.find(name);
-    if (probed != m_probed.end() && probed->inode == inode)
-        probed->way = record;
-    return writer;
+    // This program's open and close are taken in too. The events may have
+    // changed the records: none is held meanwhile.
+    drainEvents();
+    const auto record = m_probed.find(name);
+    if (record == m_probed.end() || record->inode != before.inode || record->device != before.device)
+        return {WriterCheck::Writer, {}}; // another file by now: looked at again
+    if (answer == ReadLease::Answer::WriterHolds || broken) {
+        if (m_watch.active())
+            record->way = LeaseRecord{true};
+        return {WriterCheck::Writer, {}};
+    }
+    if (m_watch.active() && answer == ReadLease::Answer::Granted) {
+        record->way = LeaseRecord{false};
+        record->probedAfterEvent = leasedAfterEvent;
+    } else if (m_watch.active()) {
+        record->way = WatchedRecord{};
+    }
+    return verdictOf(name, *record);
 }
 
-WriterCheck LinuxWriterDetection::quietVerdict(const QString& name) const
+WriterVerdict LinuxWriterDetection::verdictOf(const QString& name, const ProbeRecord& record) const
+{
+    if (!record.notARecording.isEmpty())
+        return {WriterCheck::NotARecording, record.notARecording};
+    if (const auto* lease = std::get_if<LeaseRecord>(&record.way))
+        return {lease->writerHolds || settling(name) ? WriterCheck::Writer : WriterCheck::NoWriter, {}};
+    if (std::holds_alternative<WatchedRecord>(record.way))
+        return {watchedCheck(name, record), {}};
+    // Polled: quiet for the quiet period.
+    return {record.lastChange.msecsTo(m_clock.now()) < qint64(m_quietSeconds) * 1000 ? WriterCheck::Writer
+                                                                                     : WriterCheck::NoWriter,
+            {}};
+}
+
+// A write the watch saw and no close since: the writer still holds the file.
+// Else written within the settle time after a close the watch saw, or within
+// the quiet period after a change no event told of.
+WriterCheck LinuxWriterDetection::watchedCheck(const QString& name, const ProbeRecord& record) const
 {
     const WatchRecord seen = m_seen.value(name);
-    // A write the watch saw and no close since: the writer still holds the file.
-    if (seen.changeSeen && !seen.closedAfterChange)
+    if (seen.written && !seen.closedAfterWrite)
         return WriterCheck::Writer;
-    const QDateTime lastChange = lastChangeOf(name);
-    if (!lastChange.isValid())
-        return WriterCheck::NoWriter;
-    const int quietSeconds = seen.changeSeen ? kSettleSeconds : m_quietSeconds;
-    return lastChange.msecsTo(m_clock.now()) < qint64(quietSeconds) * 1000 ? WriterCheck::Writer
-                                                                           : WriterCheck::NoWriter;
+    const bool unseen = !seen.lastChange.isValid() || record.lastChange > seen.lastChange;
+    const QDateTime lastChange = unseen ? record.lastChange : seen.lastChange;
+    const int seconds = seen.written && !unseen ? kSettleSeconds : m_quietSeconds;
+    return lastChange.msecsTo(m_clock.now()) < qint64(seconds) * 1000 ? WriterCheck::Writer : WriterCheck::NoWriter;
 }
 
 // The latest change the watch saw or a probe found.
@@ -263,8 +413,20 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
                                                     const FileIdentity& identity, Files& files, QString* problem)
 {
     refresh(nativeFolder);
+    // A wait that only the clock or an event can end is not looked into
+    // again before either.
+    if (const auto hold = m_holds.constFind(name); hold != m_holds.constEnd() && holds(name, *hold, identity)) {
+        setProblem(problem, hold->reason);
+        return RemoveOutcome::Held;
+    }
+    m_holds.remove(name);
     const QString nativePath = nativeFolder + u'/' + name;
-    const Descriptor fd(::open(toFileSystem(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // A lease needs the file open; otherwise a handle that is no open, so
+    // that the watch sees no event of this program's.
+    const bool leases = m_useLeases && !m_network && !knownWithoutLease(name);
+    ++m_fileCalls.opens;
+    const Descriptor fd(leases ? openToProbe(toFileSystem(nativePath))
+                               : ::open(toFileSystem(nativePath).constData(), O_PATH | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         if (errno == ENOENT)
@@ -272,43 +434,94 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
         setProblem(problem, errorText(errno));
         return RemoveOutcome::Failed;
     }
-    if (m_useLeases && !m_network) {
+    const QString moved = whyChangedSince(name, identity, st);
+    if (!moved.isEmpty()) {
+        setProblem(problem, moved);
+        return RemoveOutcome::Changed;
+    }
+    // Only events on this very name tell of the file's writers.
+    const bool watchable = m_watch.active() && st.st_nlink == 1;
+    std::optional<Hold> hold;
+    if (leases) {
         const ReadLease lease(fd.get());
         // Under the lease nobody holds the file open for writing, and nobody
         // can open it for writing before the lease is given back.
         if (lease.answer() == ReadLease::Answer::Granted)
             return files.removeIfSame(nativePath, identity, problem);
-        if (lease.answer() == ReadLease::Answer::WriterHolds) {
-            setProblem(problem, QStringLiteral("a process still holds it open for writing"));
-            return RemoveOutcome::Held;
-        }
+        if (lease.answer() == ReadLease::Answer::WriterHolds)
+            hold = Hold(QStringLiteral("a process still holds it open for writing"));
     }
-    const QString why = whyMaybeWritten(name, modifiedNsOf(st));
-    if (!why.isEmpty()) {
-        setProblem(problem, why);
-        return RemoveOutcome::Held;
-    }
-    return files.removeIfSame(nativePath, identity, problem);
+    if (!hold)
+        hold = whyMaybeWritten(name, st, watchable);
+    if (!hold)
+        return files.removeIfSame(nativePath, identity, problem);
+    // The open above is in the watch's queue: taken in first, so that only
+    // later events end the wait.
+    drainEvents();
+    hold->identity = identity;
+    hold->afterEvent = m_events;
+    if (hold->until.isValid() || watchable)
+        m_holds.insert(name, *hold);
+    setProblem(problem, hold->reason);
+    return RemoveOutcome::Held;
 }
 
-// Why a writer may still hold a file that no lease could be had on; empty
-// when none can.
-QString LinuxWriterDetection::whyMaybeWritten(const QString& name, qint64 modifiedNs) const
+bool LinuxWriterDetection::holds(const QString& name, const Hold& hold, const FileIdentity& identity) const
+{
+    const WatchRecord seen = m_seen.value(name);
+    if (hold.identity != identity || seen.lastTouch > hold.afterEvent)
+        return false;
+    if (hold.until.isValid())
+        return m_clock.now() < hold.until;
+    return m_watch.active() && seen.lastClose <= hold.afterEvent;
+}
+
+// The file refused a lease when it was last probed, and is the same file.
+bool LinuxWriterDetection::knownWithoutLease(const QString& name) const
+{
+    const auto record = m_probed.constFind(name);
+    return record != m_probed.constEnd() && std::holds_alternative<WatchedRecord>(record->way);
+}
+
+// Why the file is not the one whose conversion began: its size or a time
+// moved since. Empty when none did, as far as the records tell.
+QString LinuxWriterDetection::whyChangedSince(const QString& name, const FileIdentity& identity,
+                                              const struct stat& st) const
+{
+    if (identityOfStat(st) != identity)
+        return QStringLiteral("it is not the file that was converted (replaced or changed since)");
+    // Its change time, as noted when it took this size and modification time.
+    const ProbeRecord record = m_probed.value(name);
+    if (record.inode == st.st_ino && record.device == st.st_dev && record.size == identity.size
+        && record.modifiedNs == identity.modifiedNs && record.changedNs != nanosecondsOf(st.st_ctim))
+        return QStringLiteral("it changed since its conversion began (its change time moved)");
+    return {};
+}
+
+// Why a writer may still hold a file that no lease could be had on, with
+// the time when that ends where only time can end it; nothing when no
+// writer can.
+std::optional<LinuxWriterDetection::Hold>
+LinuxWriterDetection::whyMaybeWritten(const QString& name, const struct stat& st, bool watchable) const
 {
     const auto seen = m_seen.constFind(name);
-    if (m_watch.active() && seen != m_seen.constEnd() && seen->changeSeen) {
-        if (!seen->closedAfterChange)
-            return QStringLiteral("its writer has not closed it since it last wrote to it");
-        return settling(name) ? QStringLiteral("its writer closed it only just now") : QString();
+    if (watchable && seen != m_seen.constEnd() && seen->written) {
+        if (!seen->closedAfterWrite)
+            return Hold(QStringLiteral("its writer has not closed it since it last wrote to it"));
+        if (settling(name))
+            return Hold(QStringLiteral("its writer closed it only just now"),
+                        lastChangeOf(name).addSecs(kSettleSeconds));
+        return std::nullopt;
     }
     // No watch saw its writer: only a long quiet rules out one that pauses.
-    QDateTime lastChange = lastChangeOf(name);
-    if (!lastChange.isValid())
-        lastChange = firstChangeOf(modifiedNs);
+    QDateTime lastChange = firstChangeOf(nanosecondsOf(st.st_mtim));
+    if (const QDateTime known = lastChangeOf(name); known.isValid() && known > lastChange)
+        lastChange = known;
     if (lastChange.secsTo(m_clock.now()) >= kLongQuietSeconds)
-        return {};
-    return QStringLiteral("no close of its writer was seen, and it changed less than %1 s ago")
-        .arg(kLongQuietSeconds);
+        return std::nullopt;
+    return Hold(
+        QStringLiteral("no close of its writer was seen, and it changed less than %1 s ago").arg(kLongQuietSeconds),
+        lastChange.addSecs(kLongQuietSeconds));
 }
 
 // When a file is first seen, its modification time tells how long it has

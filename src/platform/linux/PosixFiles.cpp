@@ -3,6 +3,7 @@
 #include "AtomicWrite.h"
 #include "Error.h"
 #include "FileIdentity.h"
+#include "FileSystemKind.h"
 #include "FileSystemName.h"
 #include "PartFile.h"
 #include "PartFileRegistry.h"
@@ -16,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +32,8 @@ bool isHidden(const QString& name)
 
 } // namespace
 
-PosixFiles::PosixFiles(const DriveMap& drives) : m_drives(drives)
+PosixFiles::PosixFiles(const DriveMap& drives)
+    : m_drives(drives), m_names(IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)
 {
 }
 
@@ -97,16 +100,22 @@ FolderListing PosixFiles::listFolder(const QString& folder) const
     const auto native = m_drives.toNative(winpath::join(folder, QString()));
     if (!native)
         return listing;
+    const std::lock_guard lock(m_lastReadMutex);
+    if (unchangedSinceLastRead(*native))
+        return m_lastRead.listing;
+    if (!m_names.active() || m_watchedFolder != *native)
+        watchBeforeReading(*native);
     const QByteArray path = toFileSystem(*native);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), &::closedir);
     if (!dir)
         return listing;
+    ++m_reads;
     // The names and kinds as the file system gives them, made into strings
     // only when they differ from the last read of the folder: between two
     // ticks they mostly do not.
-    const std::lock_guard lock(m_lastReadMutex);
     QByteArray raw;
     raw.reserve(m_lastRead.raw.size());
+    bool hasLinks = false;
     while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue; // hidden, "." and ".." among them
@@ -114,19 +123,56 @@ FolderListing PosixFiles::listFolder(const QString& folder) const
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat st {};
             isFolder = ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            hasLinks = hasLinks || entry->d_type == DT_LNK;
         }
         raw.append(isFolder ? 'd' : 'f').append(entry->d_name).append('\0');
     }
-    if (*native == m_lastRead.listing.nativeFolder && raw == m_lastRead.raw)
+    const bool watched = m_names.active() && m_watchedFolder == *native;
+    if (*native == m_lastRead.listing.nativeFolder && raw == m_lastRead.raw) {
+        m_lastRead.watched = watched;
+        m_lastRead.hasLinks = hasLinks;
         return m_lastRead.listing;
+    }
     listing.nativeFolder = *native;
     for (qsizetype at = 0; at < raw.size();) {
         const qsizetype end = raw.indexOf('\0', at + 1);
-        listing.entries.append(FolderEntry{fromFileSystem(QByteArrayView(raw.constData() + at + 1, end - at - 1)), raw[at] == 'd'});
+        listing.entries.append(
+            FolderEntry{fromFileSystem(QByteArrayView(raw.constData() + at + 1, end - at - 1)), raw[at] == 'd'});
         at = end + 1;
     }
-    m_lastRead = LastRead{raw, listing};
+    m_lastRead = LastRead{raw, listing, watched, hasLinks};
     return listing;
+}
+
+// The watch on the folder saw no name come or go since the last read, and
+// lost no event.
+bool PosixFiles::unchangedSinceLastRead(const QString& nativeFolder) const
+{
+    if (!m_names.active() || m_watchedFolder != nativeFolder)
+        return false;
+    bool changed = false;
+    const bool whole = m_names.drain([&](const FolderWatch::Event& event) {
+        // Hidden entries (the program's part files among them) are not listed.
+        changed = changed || !event.name.startsWith(u'.');
+    });
+    return whole && !changed && m_lastRead.watched && !m_lastRead.hasLinks
+           && m_lastRead.listing.nativeFolder == nativeFolder;
+}
+
+// The watch starts before the read, so that a change during the read is
+// seen by the next call. Network file systems are read every time: a local
+// watch does not see another machine's changes.
+void PosixFiles::watchBeforeReading(const QString& nativeFolder) const
+{
+    m_watchedFolder = nativeFolder;
+    if (isNetworkFolder(nativeFolder) || !m_names.start(nativeFolder))
+        m_names.stop();
+}
+
+quint64 PosixFiles::folderReads() const
+{
+    const std::lock_guard lock(m_lastReadMutex);
+    return m_reads;
 }
 
 ProbeResult PosixFiles::openShared(const QString& path) const

@@ -2,6 +2,7 @@
 
 #include "DriveMap.h"
 #include "Files.h"
+#include "FolderWatch.h"
 
 #include <mutex>
 
@@ -30,16 +31,28 @@ public:
     void removeAbandonedPartFiles() override;
     std::optional<QString> nativePath(const QString& path) const override;
 
+    // How often a folder was read, for tests and benchmarks.
+    quint64 folderReads() const;
+
 private:
+    bool unchangedSinceLastRead(const QString& nativeFolder) const;
+    void watchBeforeReading(const QString& nativeFolder) const;
 
     const DriveMap& m_drives;
-    // The last folder read, as read and as given out.
+    // The last folder read, as read and as given out. While a watch on it
+    // sees no name come or go, it is not read again: a link among its
+    // entries, whose target may change without an event, has it read anew.
     struct LastRead {
         QByteArray raw;
         FolderListing listing;
+        bool watched = false;
+        bool hasLinks = false;
     };
     mutable std::mutex m_lastReadMutex;
     mutable LastRead m_lastRead;
+    mutable FolderWatch m_names;
+    mutable QString m_watchedFolder;
+    mutable quint64 m_reads = 0;
 };
 
 } // namespace tapemill

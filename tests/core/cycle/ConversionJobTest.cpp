@@ -223,11 +223,14 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
         EXPECT_GT(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created, tried) << "tried again";
         EXPECT_EQ(fake.log.linesWith(QStringLiteral("Cannot convert D:\\Rec\\second.mpg for now")).size(), 1)
             << "logged once while the reason stays";
+        EXPECT_EQ(fake.notifications.out, QStringList{QStringLiteral("held D:\\Rec\\second.mpg")})
+            << "the user hears of it once";
 
         fake.encoders.script = working;
         ticks(kSetUpRetrySeconds / 2 + 1);
         EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\second.wmv")), "converted") << "resumed by itself";
         EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
+        EXPECT_TRUE(fake.notifications.out.isEmpty()) << "taken down once mended";
         fake.files.remove(second);
         fake.files.remove(QStringLiteral("D:\\Rec\\second.wmv"));
     }
@@ -460,6 +463,51 @@ TEST_F(ConversionOutcomeTest, AnEncoderThatMakesNoProgressFailsTheJob)
     EXPECT_TRUE(encoderCalls().contains(QStringLiteral("stop")));
 }
 
+// The source goes only once the output proves to hold what was read.
+struct ProofCase {
+    const char* what;
+    void (*damage)(EncoderTally&);
+    const char* logged; // what the output lacks; none when it proves the conversion
+};
+
+class ProofTest : public ConversionOutcomeTest, public ::testing::WithParamInterface<ProofCase> {};
+
+TEST_P(ProofTest, AnOutputThatHoldsLessThanWasReadKeepsTheSource)
+{
+    const ProofCase& c = GetParam();
+    c.damage(fake.encoders.script.tally);
+    writeSettings({{key::kDeleteSource, QStringLiteral("1")}});
+    startUp();
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
+    EXPECT_EQ(exists(source), c.logged != nullptr);
+    const QStringList converted = fake.log.linesWith(QStringLiteral("Converted D:\\Rec\\news.mpg"));
+    ASSERT_EQ(converted.size(), 1);
+    EXPECT_TRUE(converted[0].contains(QStringLiteral("150 pictures read, 150 written, 0 packets skipped")))
+        << converted[0].toStdString();
+    if (!c.logged)
+        return;
+    EXPECT_EQ(fake.log.linesWith(QLatin1String(c.logged)).size(), 1) << fake.log.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg was converted only in part (")))
+        << view.statusBox.toStdString();
+    EXPECT_EQ(fake.notifications.shown.size(), 1);
+    ticks(3);
+    EXPECT_TRUE(exists(source)) << "kept for good";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProofTest,
+    ::testing::Values(
+        ProofCase{"Whole", [](EncoderTally&) {}, nullptr},
+        ProofCase{"RoundedAtTheFrameRate", [](EncoderTally& t) { t.writtenSeconds = 4.85; }, nullptr},
+        ProofCase{"NotReadToItsEnd", [](EncoderTally& t) { t.readToEnd = false; },
+                  "the recording was not read to its end"},
+        ProofCase{"PicturesShort", [](EncoderTally& t) { t.writtenSeconds = 2.5; },
+                  "it holds 2.5 s of the 5.0 s of pictures read"},
+        ProofCase{"SoundShort", [](EncoderTally& t) { t.soundWrittenSeconds = 1; },
+                  "it holds 1.0 s of the 5.0 s of sound read"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(ConversionOutcomeTest, ACopyThatDidNotLandIsMadeOnceTheCardIsThereAndOnlyThenIsTheSourceDeleted)
 {
     writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
@@ -473,11 +521,16 @@ TEST_F(ConversionOutcomeTest, ACopyThatDidNotLandIsMadeOnceTheCardIsThereAndOnly
     EXPECT_TRUE(exists(source));
     EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1)
         << "a copy waits quietly for its card";
+    ASSERT_EQ(fake.notifications.shown.size(), 1) << "the user hears of it once";
+    EXPECT_TRUE(fake.notifications.shown[0].body.contains(QStringLiteral("no copy reached the memory card")));
+    ASSERT_TRUE(fake.notifications.shown[0].action);
+    EXPECT_TRUE(fake.notifications.shown[0].action->nativePath.endsWith(QStringLiteral("/Tapemill.log")));
 
     fake.drives.addDrive(u'E', DriveType::Removable);
     tick();
     EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
     EXPECT_FALSE(exists(source)) << "deleted once every copy landed";
+    EXPECT_TRUE(fake.notifications.out.isEmpty()) << "its notification is taken down";
     EXPECT_FALSE(exists(QStringLiteral("C:\\Tapemill\\Tapemill.pending"))) << "nothing is left to do";
     EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
 }
