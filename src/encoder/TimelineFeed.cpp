@@ -73,7 +73,7 @@ void TimelineFeed::placeSound()
     const std::int64_t durationUs =
         sound.sample_rate > 0 ? av_rescale(sound.nb_samples, AV_TIME_BASE, sound.sample_rate) : 0;
     const std::vector<std::int64_t> next = nextTimes(m_sound, kSoundAhead);
-    const std::int64_t outUs = m_timeline.placeSound(m_sound.front().sourceUs, durationUs, next, m_audio->endUs());
+    const std::int64_t outUs = m_timeline.placeSound(m_sound.front().sourceUs, durationUs, next);
     m_audio->add(sound, outUs);
     m_soundSeconds += static_cast<double>(durationUs) / AV_TIME_BASE;
     m_sound.pop_front();
@@ -87,8 +87,7 @@ void TimelineFeed::placePictures(bool all)
         if (!all && !ready)
             return;
         const std::vector<std::int64_t> next = nextTimes(m_pictures, kPicturesAhead);
-        const std::int64_t outUs = m_timeline.placePicture(m_pictures.front().sourceUs, next,
-                                                           m_audio ? m_audio->endUs() : std::nullopt);
+        const std::int64_t outUs = m_timeline.placePicture(m_pictures.front().sourceUs, next);
         m_video.add(std::move(m_pictures.front().picture), outUs);
         m_pictures.pop_front();
     }

@@ -75,12 +75,10 @@ struct Placed {
 };
 
 // Places the arrivals as the feed does: each with as many of its kind to
-// look ahead as the feed gives, the sound where the output puts it (right
-// after the sound before, or where the timeline says).
+// look ahead as the feed gives.
 Placed place(const Timeline::Setup& setup, const std::vector<Arrival>& arrivals)
 {
     Timeline timeline(setup);
-    std::optional<std::int64_t> soundEnd;
     Placed placed;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
         const std::size_t ahead = arrivals[i].picture ? TimelineFeed::kPicturesAhead : TimelineFeed::kSoundAhead;
@@ -91,12 +89,11 @@ Placed place(const Timeline::Setup& setup, const std::vector<Arrival>& arrivals)
         }
         const std::int64_t sourceUs = arrivals[i].sourceMs * 1000;
         if (arrivals[i].picture) {
-            const std::int64_t out = timeline.placePicture(sourceUs, next, soundEnd);
+            const std::int64_t out = timeline.placePicture(sourceUs, next);
             placed.picturesMs.push_back(out / 1000);
-            placed.soundAheadMs.push_back(soundEnd ? (*soundEnd - out) / 1000 : 0);
+            placed.soundAheadMs.push_back((timeline.soundEndUs().value_or(out) - out) / 1000);
         } else {
-            const std::int64_t out = timeline.placeSound(sourceUs, kSoundMs * 1000, next, soundEnd);
-            soundEnd = std::max(soundEnd.value_or(0), out) + kSoundMs * 1000;
+            timeline.placeSound(sourceUs, kSoundMs * 1000, next);
         }
     }
     return placed;
