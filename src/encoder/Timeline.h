@@ -22,8 +22,10 @@ namespace tapemill {
 // gap and all; one that does not is a discontinuity. Without sound the
 // format decides: MPEG program and transport streams have discontinuities,
 // other containers only gaps. A jump beyond kMaxGapSeconds is a
-// discontinuity everywhere. The sound follows the pictures' discontinuities,
-// so that the two stay in step.
+// discontinuity everywhere. The sound's own gaps are filled; when its
+// timestamps go back by more than half a second it goes on where it was,
+// and the pictures of the same splice then fall where it is. The sound
+// follows the pictures' discontinuities, so that the two stay in step.
 class Timeline {
 public:
     struct Setup {
