@@ -111,12 +111,6 @@ std::int64_t AudioOutput::queuedUntil() const
     return m_nextPts + av_audio_fifo_size(m_fifo.get()) + (m_resampler ? swr_get_delay(m_resampler.get(), rate) : 0);
 }
 
-std::optional<std::int64_t> AudioOutput::endUs() const
-{
-    if (m_nextPts == AV_NOPTS_VALUE)
-        return std::nullopt;
-    return av_rescale_q(queuedUntil(), m_stream.encoder().time_base, AV_TIME_BASE_Q);
-}
 
 // A decoder that lost its way may hand over a frame without sound or with
 // settings no resampler takes.
@@ -212,6 +206,7 @@ void AudioOutput::resample(const AVFrame* decoded, int dropSamples)
                                             inputSamples),
                                 "resample the audio");
     const int dropped = std::min(dropSamples, std::max(converted, 0));
+    m_samplesDropped += dropped;
     const int kept = converted - dropped;
     if (kept <= 0)
         return;

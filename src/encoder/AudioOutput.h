@@ -3,8 +3,6 @@
 #include "EncodedStream.h"
 #include "EncodingProfile.h"
 
-#include <optional>
-
 namespace tapemill {
 
 // The output's audio stream: decoded sound resampled to the session's rate,
@@ -21,14 +19,17 @@ public:
     // timeline). A frame that cannot be sound (no samples, settings no
     // resampler takes) is counted and left out.
     void add(const AVFrame& decoded, std::int64_t outUs);
-    // Where the sound handed over so far ends on the output's timeline;
-    // none before the first frame.
-    std::optional<std::int64_t> endUs() const;
     // Encodes what is left, padded with silence where the encoder needs
     // whole frames, and drains the encoder.
     void finish();
 
-    double decodedSeconds() const { return m_decodedSeconds; }
+    // The sound decoded that has a place on the output: less what lies before
+    // the first picture or over sound already placed, which the timeline
+    // holds once.
+    double decodedSeconds() const
+    {
+        return m_decodedSeconds - static_cast<double>(m_samplesDropped) / m_stream.encoder().sample_rate;
+    }
     // The output's sound, with the silence that fills gaps and without the
     // padding of the last frame.
     double writtenSeconds() const { return static_cast<double>(m_samplesSent) / m_stream.encoder().sample_rate; }
@@ -60,6 +61,7 @@ private:
     std::int64_t m_nextPts = AV_NOPTS_VALUE;
     double m_decodedSeconds = 0;
     std::int64_t m_samplesSent = 0;
+    std::int64_t m_samplesDropped = 0;
     std::int64_t m_framesRefused = 0;
     std::int64_t m_samplesRepaired = 0;
 };

@@ -53,11 +53,12 @@ void scale(DecodedFrame& picture, VideoScaler& scaler)
 }
 
 // The decoding thread's work: every frame of the input into the queue, the
-// pictures made progressive. Scaling
-// goes to the thread with time to spare: this one while the queue is half
-// full (the encoder lags behind), otherwise the encoding thread. The
-// pictures cross unscaled as references to the decoder's buffers.
-void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue)
+// pictures made progressive; through a stretch without pictures, the
+// progress follows the reading. Scaling goes to the thread with time to
+// spare: this one while the queue is half full (the encoder lags behind),
+// otherwise the encoding thread. The pictures cross unscaled as references
+// to the decoder's buffers.
+void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue, ProgressMeter& progress)
 {
     VideoScaler scaler(video.width, video.height);
     ProgressivePictures progressive(input.fieldOrder(), input.timeBase(MediaKind::Video), video.width);
@@ -67,11 +68,13 @@ void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue)
             scale(frame, scaler);
         return queue.push(std::move(frame));
     };
-    const bool complete = input.decode([&](DecodedFrame frame) {
-        if (frame.kind == MediaKind::Audio)
-            return queue.push(std::move(frame));
-        return progressive.add(std::move(frame.frame), pushPicture);
-    });
+    const bool complete = input.decode(
+        [&](DecodedFrame frame) {
+            if (frame.kind == MediaKind::Audio)
+                return queue.push(std::move(frame));
+            return progressive.add(std::move(frame.frame), pushPicture);
+        },
+        [&](double shareRead) { progress.readPast(shareRead * input.durationSeconds()); });
     if (complete)
         progressive.finish(pushPicture);
 }
@@ -118,7 +121,7 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
     {
         const std::jthread decoder([&] {
             try {
-                decodeInto(input, video, queue);
+                decodeInto(input, video, queue, progress);
             } catch (...) {
                 decodeFailure = std::current_exception();
             }

@@ -1,6 +1,7 @@
 #include "FfmpegMessages.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -33,6 +34,32 @@ const char* sourceOf(void* context)
     return kind && kind->item_name ? kind->item_name(context) : "";
 }
 
+// Whether a message is about what is read (the recording and its damage),
+// not about what is written.
+bool isAboutTheInput(void* context)
+{
+    const AVClass* kind = context ? *static_cast<AVClass**>(context) : nullptr;
+    if (!kind)
+        return true;
+    // A codec context counts as an encoder's without a codec, as the
+    // demuxer's parsers have it.
+    if (kind == avcodec_get_class()) {
+        const AVCodec* codec = static_cast<const AVCodecContext*>(context)->codec;
+        return !codec || !av_codec_is_encoder(codec);
+    }
+    switch (kind->get_category ? kind->get_category(context) : kind->category) {
+    case AV_CLASS_CATEGORY_OUTPUT:
+    case AV_CLASS_CATEGORY_MUXER:
+    case AV_CLASS_CATEGORY_ENCODER:
+    case AV_CLASS_CATEGORY_FILTER:
+    case AV_CLASS_CATEGORY_SWSCALER:
+    case AV_CLASS_CATEGORY_SWRESAMPLER:
+        return false;
+    default:
+        return true;
+    }
+}
+
 QString messageText(const char* source, const char* format, va_list arguments)
 {
     std::array<char, 512> line{};
@@ -52,7 +79,8 @@ void onMessage(void* context, int level, const char* format, va_list arguments)
     continuing = length > 0 && format[length - 1] != '\n';
     Router& route = router();
     std::unique_lock lock(route.mutex);
-    if (!route.tallies.empty()) {
+    const bool counted = !route.tallies.empty() && isAboutTheInput(context);
+    if (counted) {
         if (level > AV_LOG_WARNING || continuation)
             return;
         const char* source = sourceOf(context);
@@ -68,6 +96,10 @@ void onMessage(void* context, int level, const char* format, va_list arguments)
         }
         return;
     }
+    // The encoders' warnings (the MP3 encoder's about its padding at the
+    // end, say) are no news during a conversion; their errors are.
+    if (!route.tallies.empty() && level > AV_LOG_ERROR)
+        return;
     if (!route.sink) {
         lock.unlock();
         av_log_default_callback(context, level, format, arguments);

@@ -16,11 +16,13 @@ namespace tapemill {
 // hold up the encoding. The sink is called from FFmpeg's threads.
 void routeFfmpegMessages(std::function<void(const QByteArray& text)> sink);
 
-// While one lives, FFmpeg's errors and warnings are counted by kind instead
-// of being passed on: a damaged recording makes a decoder complain tens of
-// thousands of times, which the conversion's log line sums up. FFmpeg's
-// worker threads cannot be told apart by conversion, so a message counts for
-// every tally alive; the program converts one recording at a time.
+// While one lives, FFmpeg's errors and warnings about the input (of its
+// demuxers and decoders) are counted by kind instead of being passed on: a
+// damaged recording makes a decoder complain tens of thousands of times,
+// which the conversion's log line sums up. Of the other messages only errors
+// are passed on meanwhile. FFmpeg's worker threads cannot be told apart by
+// conversion, so a message counts for every tally alive; the program
+// converts one recording at a time.
 class FfmpegMessageTally {
 public:
     FfmpegMessageTally();

@@ -152,14 +152,18 @@ std::int64_t MediaInput::startUs() const
     return m_format->start_time;
 }
 
+// A rate out of reason (10 to 120 pictures a second) is damage: PAL's then.
 std::int64_t MediaInput::pictureUs() const
 {
     constexpr std::int64_t kPalPictureUs = 40000;
+    constexpr std::int64_t kShortestUs = AV_TIME_BASE / 120;
+    constexpr std::int64_t kLongestUs = AV_TIME_BASE / 10;
     AVStream* video = m_format->streams[m_video.streamIndex];
     const AVRational rate = av_guess_frame_rate(m_format.get(), video, nullptr);
     if (rate.num <= 0 || rate.den <= 0)
         return kPalPictureUs;
-    return av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    const std::int64_t pictureUs = av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    return pictureUs >= kShortestUs && pictureUs <= kLongestUs ? pictureUs : kPalPictureUs;
 }
 
 bool MediaInput::hasDiscontinuities() const
@@ -194,10 +198,14 @@ MediaInput::Decoder* MediaInput::decoderOf(int streamIndex)
     return nullptr;
 }
 
-bool MediaInput::decode(const FrameSink& sink)
+bool MediaInput::decode(const FrameSink& sink, const ReadPast& readPast)
 {
+    constexpr std::int64_t kPacketsBetweenNews = 256;
+    const std::int64_t fileSize = avio_size(m_format->pb);
     ffmpeg::PacketPtr packet = ffmpeg::makePacket();
     while (!m_stop.stop_requested()) {
+        if (++m_packetsSincePicture % kPacketsBetweenNews == 0 && fileSize > 0)
+            readPast(static_cast<double>(avio_tell(m_format->pb)) / static_cast<double>(fileSize));
         const int read = av_read_frame(m_format.get(), packet.get());
         if (read == AVERROR_EXIT)
             return false; // interrupted by a stop
@@ -286,8 +294,10 @@ bool MediaInput::receiveFrames(Decoder& decoder, const FrameSink& sink)
             continue;
         }
         refusals = 0;
-        if (decoder.kind == MediaKind::Video)
+        if (decoder.kind == MediaKind::Video) {
             ++m_pictures;
+            m_packetsSincePicture = 0;
+        }
         if (!sink(DecodedFrame{decoder.kind, std::move(frame)}))
             return false;
     }

@@ -54,8 +54,11 @@ public:
     // (a lost sync, say) are read past. Throws tapemill::Error when reading
     // the file fails, UnreadableInput when no picture decodes for a long
     // stretch from the start.
+    // Where reading goes on without pictures (a damaged stretch), readPast
+    // hears now and then how far it has come, as a share of the file.
     using FrameSink = std::function<bool(DecodedFrame)>;
-    bool decode(const FrameSink& sink);
+    using ReadPast = std::function<void(double shareRead)>;
+    bool decode(const FrameSink& sink, const ReadPast& readPast);
 
     // What decode met on its way.
     struct Damage {
@@ -100,6 +103,7 @@ private:
     int m_failuresInPlace = 0;
     std::int64_t m_pictures = 0;
     std::int64_t m_videoPacketsBeforePicture = 0;
+    std::int64_t m_packetsSincePicture = 0;
 };
 
 } // namespace tapemill

@@ -16,9 +16,21 @@ void ProgressMeter::reset()
     m_framesPerSecond = 0;
 }
 
+void ProgressMeter::raisePosition(double positionSeconds)
+{
+    double position = m_position;
+    while (position < positionSeconds && !m_position.compare_exchange_weak(position, positionSeconds)) {
+    }
+}
+
+void ProgressMeter::readPast(double positionSeconds)
+{
+    raisePosition(positionSeconds);
+}
+
 void ProgressMeter::reached(double positionSeconds, std::int64_t pictures)
 {
-    m_position = positionSeconds;
+    raisePosition(positionSeconds);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_started;
     if (elapsed.count() > 0)
         m_framesPerSecond = static_cast<double>(pictures) / elapsed.count();

@@ -8,8 +8,8 @@
 
 namespace tapemill {
 
-// How far the current encoding has come: written by the encoding thread,
-// read by any other.
+// How far the current encoding has come: written by the encoding and the
+// decoding thread, read by any other.
 class ProgressMeter {
 public:
     // A new encoding of an input that lasts durationSeconds (0: unknown).
@@ -18,9 +18,15 @@ public:
     void reset();
     // The pictures encoded so far cover the input up to positionSeconds.
     void reached(double positionSeconds, std::int64_t pictures);
+    // Reading has come past positionSeconds in a stretch without pictures
+    // (damage): the position moves on all the same, for whoever watches for
+    // an encoder that hangs. The position never goes back.
+    void readPast(double positionSeconds);
     EncoderProgress read() const;
 
 private:
+    void raisePosition(double positionSeconds);
+
     std::atomic<double> m_position{0};
     std::atomic<double> m_duration{0};
     std::atomic<double> m_framesPerSecond{0};

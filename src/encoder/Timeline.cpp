@@ -20,6 +20,8 @@ constexpr std::int64_t kFewPictures = 4;
 constexpr std::int64_t kFitsSoundUs = 500000;
 // Sound whose timestamps are off by less just goes on.
 constexpr std::int64_t kSoundJitterUs = 50000;
+// Sound lost between a frame and the next: the decoder refused frames.
+constexpr std::int64_t kFewSoundUs = 500000;
 // Sound that overlaps the sound before it by less is dropped to stay in
 // step; a larger step back is a discontinuity.
 constexpr std::int64_t kSoundBackUs = 500000;
@@ -53,12 +55,16 @@ bool Timeline::inStep(std::int64_t outUs) const
 }
 
 // A picture is out of line by a damaged timestamp when a picture after it
-// is back in line.
-bool Timeline::isStrayPicture(std::span<const std::int64_t> nextUs) const
+// is back in line, perhaps after a few lost ones, rather than going on from
+// it.
+bool Timeline::isStrayPicture(std::int64_t outUs, std::span<const std::int64_t> nextUs) const
 {
     for (std::size_t i = 0; i < nextUs.size(); ++i) {
-        const std::int64_t step = nextUs[i] - m_pictureOffset - m_lastPicture;
-        if (step >= -kPictureBackUs && step <= (static_cast<std::int64_t>(i) + 2 + kFewPictures) * m_pictureUs)
+        const std::int64_t later = static_cast<std::int64_t>(i) + 1;
+        const std::int64_t next = nextUs[i] - m_pictureOffset;
+        const std::int64_t step = next - m_lastPicture;
+        if (step >= -kPictureBackUs && step <= (later + 1 + kFewPictures) * m_pictureUs
+            && std::abs(step) < std::abs(next - outUs))
             return true;
     }
     return false;
@@ -68,39 +74,39 @@ bool Timeline::isStrayPicture(std::span<const std::int64_t> nextUs) const
 // come about as far, no further ahead than it usually runs. Not exactly as
 // far: a drop-out takes the sound and the pictures of different stretches
 // of time, as they lie side by side in the file.
-bool Timeline::fitsSound(std::int64_t onSoundUs, std::int64_t soundEndUs) const
+bool Timeline::fitsSound(std::int64_t onSoundUs, std::int64_t soundEnd) const
 {
-    const std::int64_t ahead = soundEndUs - onSoundUs;
+    const std::int64_t ahead = soundEnd - onSoundUs;
     const std::int64_t usualLead = std::max<std::int64_t>(m_soundLead.value_or(0), 0);
     return ahead >= -kFitsSoundUs && ahead <= usualLead + kFitsSoundUs;
 }
 
-void Timeline::noteSoundLead(std::int64_t sourceUs, std::optional<std::int64_t> soundEndUs)
+void Timeline::noteSoundLead(std::int64_t sourceUs, std::optional<std::int64_t> soundEnd)
 {
-    if (!soundEndUs)
+    if (!soundEnd)
         return;
-    const std::int64_t lead = *soundEndUs - (sourceUs - m_soundOffset);
+    const std::int64_t lead = *soundEnd - (sourceUs - m_soundOffset);
     m_soundLead = m_soundLead ? (*m_soundLead * 15 + lead) / 16 : lead;
 }
 
-std::int64_t Timeline::placePicture(std::optional<std::int64_t> sourceUs, std::span<const std::int64_t> nextUs,
-                                    std::optional<std::int64_t> soundEndUs)
+std::int64_t Timeline::placePicture(std::optional<std::int64_t> sourceUs, std::span<const std::int64_t> nextUs)
 {
+    const std::optional<std::int64_t> soundEnd = m_soundEnd;
     const std::int64_t expected = m_lastPicture + m_pictureUs;
     if (!sourceUs)
         return placed(expected);
     if (m_pictures == 0)
-        return placed(firstPicture(*sourceUs, nextUs, soundEndUs));
+        return placed(firstPicture(*sourceUs, nextUs, soundEnd));
     const std::int64_t out = *sourceUs - m_pictureOffset;
     if (inStep(out)) {
-        noteSoundLead(*sourceUs, soundEndUs);
+        noteSoundLead(*sourceUs, soundEnd);
         return placed(out);
     }
-    if (isStrayPicture(nextUs))
+    if (isStrayPicture(out, nextUs))
         return placed(expected);
-    if (m_withSound && soundEndUs) {
+    if (m_withSound && soundEnd) {
         const std::int64_t onSound = *sourceUs - m_soundOffset;
-        if (fitsSound(onSound, *soundEndUs)) {
+        if (fitsSound(onSound, *soundEnd)) {
             if (onSound >= expected) {
                 m_pictureOffset = m_soundOffset;
                 return placed(onSound);
@@ -113,7 +119,7 @@ std::int64_t Timeline::placePicture(std::optional<std::int64_t> sourceUs, std::s
         }
     }
     // Until the sound begins, its timestamps are all there is.
-    const bool gapsOnly = !m_discontinuities || (m_withSound && !soundEndUs);
+    const bool gapsOnly = !m_discontinuities || (m_withSound && !soundEnd);
     if (gapsOnly && out > expected && out - expected < kMaxGapUs)
         return placed(out);
     m_pictureOffset = *sourceUs - expected;
@@ -125,44 +131,64 @@ std::int64_t Timeline::placePicture(std::optional<std::int64_t> sourceUs, std::s
 // timestamps say, unless they are out of line: the first picture gets the
 // checks the others get.
 std::int64_t Timeline::firstPicture(std::int64_t sourceUs, std::span<const std::int64_t> nextUs,
-                                    std::optional<std::int64_t> soundEndUs)
+                                    std::optional<std::int64_t> soundEnd)
 {
-    if (soundEndUs && std::abs(sourceUs - m_soundOffset) <= kMaxGapUs)
+    if (soundEnd && std::abs(sourceUs - m_soundOffset) <= kMaxGapUs)
         m_pictureOffset = m_soundOffset;
     const std::int64_t out = sourceUs - m_pictureOffset;
-    if (!inStep(out) && isStrayPicture(nextUs))
+    if (!inStep(out) && isStrayPicture(out, nextUs))
         return 0;
     if (std::abs(out) > kMaxGapUs) {
         m_pictureOffset = sourceUs;
         ++m_pictureShifts;
         return 0;
     }
-    noteSoundLead(sourceUs, soundEndUs);
+    noteSoundLead(sourceUs, soundEnd);
     return out;
 }
 
 std::int64_t Timeline::placeSound(std::optional<std::int64_t> sourceUs, std::int64_t durationUs,
-                                  std::span<const std::int64_t> nextUs, std::optional<std::int64_t> soundEndUs)
+                                  std::span<const std::int64_t> nextUs)
 {
-    if (!soundEndUs)
+    const std::int64_t out = soundAt(sourceUs, durationUs, nextUs);
+    m_soundEnd = out + durationUs;
+    return out;
+}
+
+std::int64_t Timeline::soundAt(std::optional<std::int64_t> sourceUs, std::int64_t durationUs,
+                               std::span<const std::int64_t> nextUs)
+{
+    const std::optional<std::int64_t> soundEnd = m_soundEnd;
+    if (!soundEnd)
         return firstSound(sourceUs.value_or(m_soundOffset), durationUs, nextUs);
-    followPictures(sourceUs, *soundEndUs);
+    followPictures(sourceUs, *soundEnd);
     if (!sourceUs)
-        return *soundEndUs;
+        return *soundEnd;
     const std::int64_t out = *sourceUs - m_soundOffset;
-    const std::int64_t drift = out - *soundEndUs;
+    const std::int64_t drift = out - *soundEnd;
     if (std::abs(drift) <= kSoundJitterUs)
         return out;
-    // Out of line by a damaged timestamp when what comes after is in line.
-    for (std::size_t i = 0; i < nextUs.size(); ++i) {
-        const std::int64_t due = *soundEndUs + (static_cast<std::int64_t>(i) + 1) * durationUs;
-        if (std::abs(nextUs[i] - m_soundOffset - due) <= kSoundJitterUs)
-            return *soundEndUs;
-    }
+    if (isStraySound(out, durationUs, nextUs, *soundEnd))
+        return *soundEnd;
     if (drift >= -kSoundBackUs && drift < kMaxGapUs)
         return out; // a gap to fill with silence, or an overlap to drop
-    m_soundOffset = *sourceUs - *soundEndUs;
-    return *soundEndUs;
+    m_soundOffset = *sourceUs - *soundEnd;
+    return *soundEnd;
+}
+
+// Out of line by a damaged timestamp when what comes after is back in line,
+// perhaps after a few lost frames, rather than going on from it.
+bool Timeline::isStraySound(std::int64_t outUs, std::int64_t durationUs, std::span<const std::int64_t> nextUs,
+                            std::int64_t soundEnd) const
+{
+    for (std::size_t i = 0; i < nextUs.size(); ++i) {
+        const std::int64_t later = static_cast<std::int64_t>(i) + 1;
+        const std::int64_t next = nextUs[i] - m_soundOffset;
+        const std::int64_t step = next - (soundEnd + later * durationUs);
+        if (step >= -kSoundJitterUs && step <= kFewSoundUs && std::abs(step) < std::abs(next - (outUs + later * durationUs)))
+            return true;
+    }
+    return false;
 }
 
 std::int64_t Timeline::firstSound(std::int64_t sourceUs, std::int64_t durationUs, std::span<const std::int64_t> nextUs)
@@ -183,12 +209,12 @@ std::int64_t Timeline::firstSound(std::int64_t sourceUs, std::int64_t durationUs
 
 // A discontinuity of the pictures shifts the sound as well when it comes
 // out near where the sound is; one far from it was the pictures' alone.
-void Timeline::followPictures(std::optional<std::int64_t> sourceUs, std::int64_t soundEndUs)
+void Timeline::followPictures(std::optional<std::int64_t> sourceUs, std::int64_t soundEnd)
 {
     if (m_shiftsFollowed == m_pictureShifts)
         return;
     m_shiftsFollowed = m_pictureShifts;
-    if (sourceUs && std::abs(*sourceUs - m_pictureOffset - soundEndUs) <= kFollowUs)
+    if (sourceUs && std::abs(*sourceUs - m_pictureOffset - soundEnd) <= kFollowUs)
         m_soundOffset = m_pictureOffset;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,8 +22,10 @@ namespace tapemill {
 // gap and all; one that does not is a discontinuity. Without sound the
 // format decides: MPEG program and transport streams have discontinuities,
 // other containers only gaps. A jump beyond kMaxGapSeconds is a
-// discontinuity everywhere. The sound follows the pictures' discontinuities,
-// so that the two stay in step.
+// discontinuity everywhere. The sound's own gaps are filled; when its
+// timestamps go back by more than half a second it goes on where it was,
+// and the pictures of the same splice then fall where it is. The sound
+// follows the pictures' discontinuities, so that the two stay in step.
 class Timeline {
 public:
     struct Setup {
@@ -39,27 +42,31 @@ public:
     explicit Timeline(const Setup& setup);
 
     // The output time of the next picture, given its source time (none when
-    // it has none), the source times of the pictures after it as far as
-    // they are known, and where the sound placed so far ends on the output
-    // (none before the first sound).
-    std::int64_t placePicture(std::optional<std::int64_t> sourceUs, std::span<const std::int64_t> nextUs,
-                              std::optional<std::int64_t> soundEndUs);
+    // it has none) and the source times of the pictures after it as far as
+    // they are known.
+    std::int64_t placePicture(std::optional<std::int64_t> sourceUs, std::span<const std::int64_t> nextUs);
     // The same for the next piece of sound, durationUs long.
     std::int64_t placeSound(std::optional<std::int64_t> sourceUs, std::int64_t durationUs,
-                            std::span<const std::int64_t> nextUs, std::optional<std::int64_t> soundEndUs);
+                            std::span<const std::int64_t> nextUs);
 
+    // Where the sound placed so far ends; none before the first.
+    std::optional<std::int64_t> soundEndUs() const { return m_soundEnd; }
     // The pictures' timeline so far: up to the end of the last picture.
-    std::int64_t picturesEndUs() const { return m_pictures > 0 ? m_lastPicture + m_pictureUs : 0; }
+    std::int64_t picturesEndUs() const { return m_pictures > 0 ? std::max<std::int64_t>(0, m_lastPicture + m_pictureUs) : 0; }
 
 private:
     bool inStep(std::int64_t outUs) const;
-    bool isStrayPicture(std::span<const std::int64_t> nextUs) const;
-    bool fitsSound(std::int64_t onSoundUs, std::int64_t soundEndUs) const;
-    void noteSoundLead(std::int64_t sourceUs, std::optional<std::int64_t> soundEndUs);
+    bool isStrayPicture(std::int64_t outUs, std::span<const std::int64_t> nextUs) const;
+    bool isStraySound(std::int64_t outUs, std::int64_t durationUs, std::span<const std::int64_t> nextUs,
+                      std::int64_t soundEnd) const;
+    bool fitsSound(std::int64_t onSoundUs, std::int64_t soundEnd) const;
+    void noteSoundLead(std::int64_t sourceUs, std::optional<std::int64_t> soundEnd);
     std::int64_t firstPicture(std::int64_t sourceUs, std::span<const std::int64_t> nextUs,
-                              std::optional<std::int64_t> soundEndUs);
+                              std::optional<std::int64_t> soundEnd);
+    std::int64_t soundAt(std::optional<std::int64_t> sourceUs, std::int64_t durationUs,
+                         std::span<const std::int64_t> nextUs);
     std::int64_t firstSound(std::int64_t sourceUs, std::int64_t durationUs, std::span<const std::int64_t> nextUs);
-    void followPictures(std::optional<std::int64_t> sourceUs, std::int64_t soundEndUs);
+    void followPictures(std::optional<std::int64_t> sourceUs, std::int64_t soundEnd);
     std::int64_t placed(std::int64_t outUs);
 
     const std::int64_t m_pictureUs;
@@ -75,6 +82,7 @@ private:
     std::int64_t m_pictures = 0;
     // How far the sound usually runs ahead of the pictures when one is placed.
     std::optional<std::int64_t> m_soundLead;
+    std::optional<std::int64_t> m_soundEnd;
 };
 
 } // namespace tapemill

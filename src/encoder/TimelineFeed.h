@@ -13,10 +13,16 @@ namespace tapemill {
 // timeline gives them. A picture waits until a second of sound has come
 // after it, so that the timeline can tell by the sound whether a jump of
 // the picture's timestamp is a gap or a discontinuity; pictures and sound
-// wait for two more of their kind, so that a timestamp out of line can be
+// wait for a few more of their kind, so that a timestamp out of line can be
 // told by those after it.
 class TimelineFeed {
 public:
+    // Those of its kind after a picture or a frame of sound that tell
+    // whether its timestamp is out of line: a damaged packet header may put
+    // a few frames of sound out of line together.
+    static constexpr std::size_t kPicturesAhead = 2;
+    static constexpr std::size_t kSoundAhead = 8;
+
     // The outputs must outlive the feed; audio is null without sound.
     TimelineFeed(Timeline& timeline, VideoOutput& video, AudioOutput* audio, AVRational pictureTimeBase,
                  AVRational soundTimeBase);

@@ -257,6 +257,22 @@ TEST_F(DamageTest, FfmpegsComplaintsAreCountedInsteadOfPrinted)
     EXPECT_TRUE(tally.damage.contains(QStringLiteral("FFmpeg said: h264: "))) << tally.damage.toStdString();
 }
 
+// Sound before the first picture is cut, as the output begins with the
+// pictures: the tally counts what has a place on the output, so that the
+// output still holds all the sound read.
+TEST_F(DamageTest, SoundBeforeThePicturesIsNoShortfall)
+{
+    const QString clip = bed.fake.native(QStringLiteral("C:\\Rec\\late.ts"));
+    runFfmpeg({"-y", "-itsoffset", "1", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi",
+               "-i", "sine=frequency=440:duration=4", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts", clip});
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto [output, tally] = converted(file.readAll());
+    expectConsistent(tally, output);
+    EXPECT_NEAR(tally.soundWrittenSeconds, 3, 0.1);
+    EXPECT_NEAR(tally.soundDecodedSeconds, tally.soundWrittenSeconds, 0.05);
+}
+
 // A first timestamp 40 s off, either way, moves nothing: the output begins
 // with the first picture and is as long as the recording.
 TEST_F(DamageTest, ADamagedFirstTimestampDoesNotMoveTheOutput)

@@ -1,4 +1,5 @@
 #include "Timeline.h"
+#include "TimelineFeed.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -73,28 +74,26 @@ struct Placed {
     std::vector<std::int64_t> soundAheadMs;
 };
 
-// Places the arrivals as the feed does: each with the next two of its kind
-// to look ahead, the sound where the output puts it (right after the sound
-// before, or where the timeline says).
+// Places the arrivals as the feed does: each with as many of its kind to
+// look ahead as the feed gives.
 Placed place(const Timeline::Setup& setup, const std::vector<Arrival>& arrivals)
 {
     Timeline timeline(setup);
-    std::optional<std::int64_t> soundEnd;
     Placed placed;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        const std::size_t ahead = arrivals[i].picture ? TimelineFeed::kPicturesAhead : TimelineFeed::kSoundAhead;
         std::vector<std::int64_t> next;
-        for (std::size_t j = i + 1; j < arrivals.size() && next.size() < 2; ++j) {
+        for (std::size_t j = i + 1; j < arrivals.size() && next.size() < ahead; ++j) {
             if (arrivals[j].picture == arrivals[i].picture)
                 next.push_back(arrivals[j].sourceMs * 1000);
         }
         const std::int64_t sourceUs = arrivals[i].sourceMs * 1000;
         if (arrivals[i].picture) {
-            const std::int64_t out = timeline.placePicture(sourceUs, next, soundEnd);
+            const std::int64_t out = timeline.placePicture(sourceUs, next);
             placed.picturesMs.push_back(out / 1000);
-            placed.soundAheadMs.push_back(soundEnd ? (*soundEnd - out) / 1000 : 0);
+            placed.soundAheadMs.push_back((timeline.soundEndUs().value_or(out) - out) / 1000);
         } else {
-            const std::int64_t out = timeline.placeSound(sourceUs, kSoundMs * 1000, next, soundEnd);
-            soundEnd = std::max(soundEnd.value_or(0), out) + kSoundMs * 1000;
+            timeline.placeSound(sourceUs, kSoundMs * 1000, next);
         }
     }
     return placed;
@@ -168,6 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A bit error in one timestamp of the sound.
         Case{"OneSoundTimestampOutOfLine", transportStream(), changed(stretch(0, 4000), false, 1200, 1224, 5000),
              inStep(100), true},
+        // A damaged packet header: five frames of sound out of line.
+        Case{"FiveSoundTimestampsOutOfLine", transportStream(), changed(stretch(0, 4000), false, 1200, 1320, -1150),
+             inStep(100), true},
+        // The same next to frames the decoders refused.
+        Case{"OnePictureLateThenOneLost", transportStream(false), picturesOnly({0, 40, 80, 7120, 200, 240}),
+             {0, 40, 80, 120, 200, 240}, false},
+        Case{"OneSoundTimestampOutOfLineThenThreeLost", transportStream(),
+             changed(changed(stretch(0, 4000), false, 1200, 1224, 5000), false, 1224, 1296), inStep(100), true},
         // Without sound: a discontinuity in a transport stream, a gap in
         // other containers.
         Case{"JumpWithoutSound", transportStream(false), picturesOnly(join(inStep(3), inStep(3, 2000))), inStep(6),
