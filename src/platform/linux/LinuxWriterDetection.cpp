@@ -4,6 +4,7 @@
 #include "FileSystemKind.h"
 #include "FileSystemName.h"
 #include "Files.h"
+#include "OwnDescriptors.h"
 #include "ReadLease.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ namespace tapemill {
 
 namespace {
 
-constexpr quint32 kWatchedEvents =
-    IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr quint32 kWatchedEvents = IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_CREATE
+                                   | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
 // Without a watch, a file's size and times serve the looks of one tick.
 constexpr qint64 kPollReuseMs = 1500;
@@ -105,6 +106,8 @@ void LinuxWriterDetection::forgetFolder()
 
 void LinuxWriterDetection::forgetFiles()
 {
+    m_openNames.clear();
+    m_ownOpens.clear();
     m_seen.clear();
     m_probed.clear();
     m_holds.clear();
@@ -113,10 +116,29 @@ void LinuxWriterDetection::forgetFiles()
     m_unsettled.clear();
 }
 
+// Takes in the events, and, while other processes may hold files open,
+// which files this program holds open itself. Its own opens are those it
+// holds both before and after the events are taken in, so that an open of
+// its own made meanwhile is never taken for another's close.
 void LinuxWriterDetection::refresh(const QString& nativeFolder)
 {
     watchFolder(nativeFolder);
+    std::optional<QHash<FileKey, int>> before;
+    if (!m_openNames.isEmpty())
+        before = ownOpenFiles();
     drainEvents();
+    if (m_openNames.isEmpty()) {
+        m_ownOpens.clear();
+        return;
+    }
+    if (!before) {
+        before = ownOpenFiles();
+        drainEvents();
+    }
+    const QHash<FileKey, int> after = ownOpenFiles();
+    m_ownOpens.clear();
+    for (auto it = before->cbegin(); it != before->cend(); ++it)
+        m_ownOpens.insert(it.key(), std::min(it.value(), after.value(it.key())));
 }
 
 void LinuxWriterDetection::drainEvents()
@@ -125,37 +147,67 @@ void LinuxWriterDetection::drainEvents()
     // made again at the next look.
     if (!m_watch.drain([this](const FolderWatch::Event& event) { onEvent(event); }))
         forgetFiles();
+    m_movedAway.clear(); // the other half of a rename went out of the folder
 }
 
 void LinuxWriterDetection::onEvent(const FolderWatch::Event& event)
 {
     const QString& name = event.name;
-    if (name.isEmpty() || name.startsWith(u'.'))
-        return; // hidden files (the program's part files among them) are no movie files
+    // Hidden files (the program's part files among them) are no movie files,
+    // but a file may pass through a hidden name.
+    if (name.isEmpty() || (name.startsWith(u'.') && !(event.mask & IN_MOVE)))
+        return;
     ++m_events;
     m_unsettled.insert(name);
-    if (event.mask & (IN_DELETE | IN_MOVED_FROM | IN_CREATE | IN_MOVED_TO))
+    if (event.mask & (IN_DELETE | IN_MOVE | IN_CREATE))
         m_holds.remove(name);
     if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
+        // What the watch saw of a file follows it to its new name.
+        if (event.mask & IN_MOVED_FROM)
+            m_movedAway.insert(event.cookie, m_seen.value(name));
         m_seen.remove(name);
         m_probed.remove(name);
+        m_openNames.remove(name);
         return;
     }
     WatchRecord& seen = m_seen[name];
-    seen.lastTouch = m_events;
-    if (event.mask & IN_CLOSE)
-        seen.lastClose = m_events;
     if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
         // Another file under the name, new to the probe.
         m_probed.remove(name);
-        seen = WatchRecord{};
+        seen = m_movedAway.take(event.cookie);
+        if (!seen.lastChange.isValid())
+            seen.lastChange = m_clock.now();
+    }
+    // A close without writing leaves a lease's verdict standing.
+    if (!(event.mask & IN_CLOSE_NOWRITE))
         seen.lastTouch = m_events;
-        seen.lastChange = m_clock.now();
-    } else if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
+    if (event.mask & IN_OPEN)
+        ++seen.opens;
+    if (event.mask & IN_CLOSE) {
+        // A file open before the watch began closes without an open seen.
+        seen.opens = std::max(seen.opens - 1, 0);
+        seen.lastClose = m_events;
+    }
+    if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
         seen.lastChange = m_clock.now();
         seen.written = true;
         seen.closedAfterWrite = (event.mask & IN_CLOSE_WRITE) != 0;
     }
+    if (seen.opens > 0)
+        m_openNames.insert(name);
+    else
+        m_openNames.remove(name);
+}
+
+// How many opens of the file that the watch saw are another process's: it
+// holds the file open, and may write it without a write the watch sees (a
+// mapping of the file).
+int LinuxWriterDetection::othersOpen(const QString& name, dev_t device, ino_t inode) const
+{
+    const int opens = m_seen.value(name).opens;
+    if (opens == 0)
+        return 0;
+    return opens - m_ownOpens.value(FileKey(device, inode));
 }
 
 QStringList LinuxWriterDetection::namesToLookAt(const QString& nativeFolder, const QStringList& names)
@@ -382,7 +434,7 @@ WriterVerdict LinuxWriterDetection::verdictOf(const QString& name, const ProbeRe
 WriterCheck LinuxWriterDetection::watchedCheck(const QString& name, const ProbeRecord& record) const
 {
     const WatchRecord seen = m_seen.value(name);
-    if (seen.written && !seen.closedAfterWrite)
+    if ((seen.written && !seen.closedAfterWrite) || othersOpen(name, record.device, record.inode) > 0)
         return WriterCheck::Writer;
     const bool unseen = !seen.lastChange.isValid() || record.lastChange > seen.lastChange;
     const QDateTime lastChange = unseen ? record.lastChange : seen.lastChange;
@@ -505,6 +557,8 @@ std::optional<LinuxWriterDetection::Hold>
 LinuxWriterDetection::whyMaybeWritten(const QString& name, const struct stat& st, bool watchable) const
 {
     const auto seen = m_seen.constFind(name);
+    if (watchable && othersOpen(name, st.st_dev, st.st_ino) > 0)
+        return Hold(QStringLiteral("another process holds it open"));
     if (watchable && seen != m_seen.constEnd() && seen->written) {
         if (!seen->closedAfterWrite)
             return Hold(QStringLiteral("its writer has not closed it since it last wrote to it"));

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FolderWatch.h"
+#include "OwnDescriptors.h"
 #include "WriterDetection.h"
 
 #include <QDateTime>
@@ -64,6 +65,7 @@ private:
         QDateTime lastChange;    // the last write seen, or the creation
         bool written = false;    // a write seen
         bool closedAfterWrite = false;
+        int opens = 0; // opens seen and not closed since
     };
     // A lease's answer: granted (no writer), or refused to a writer.
     struct LeaseRecord {
@@ -116,6 +118,7 @@ private:
     WriterVerdict examineOpen(const QByteArray& native, const QString& name, Examine how);
     WriterVerdict verdictOf(const QString& name, const ProbeRecord& record) const;
     WriterCheck watchedCheck(const QString& name, const ProbeRecord& record) const;
+    int othersOpen(const QString& name, dev_t device, ino_t inode) const;
     QDateTime lastChangeOf(const QString& name) const;
     bool settling(const QString& name) const;
     QString whyChangedSince(const QString& name, const FileIdentity& identity, const struct stat& st) const;
@@ -138,6 +141,9 @@ private:
     QHash<QString, WatchRecord> m_seen;   // by name in m_folder
     QHash<QString, ProbeRecord> m_probed; // by name in m_folder
     QHash<QString, Hold> m_holds;         // by name in m_folder
+    QHash<quint32, WatchRecord> m_movedAway; // by the cookie of the rename
+    QSet<QString> m_openNames;               // names some process holds open
+    QHash<FileKey, int> m_ownOpens;          // this program's, as of the last refresh
     // The names of the last look over all, with their places, and those a
     // look must take again.
     QStringList m_lookedOver;

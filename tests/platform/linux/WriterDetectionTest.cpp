@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -482,4 +483,69 @@ TEST_F(WriterDetectionTest, ASourceThatMovedSinceItsProbeIsLeftAlone)
             ASSERT_TRUE(QFile::remove(path(name)));
         }
     }
+}
+
+// Without a lease, a file that another process opened and has not closed
+// may be written without a write the watch sees (through a mapping): it is
+// neither finished nor deleted until it is closed. The program's own opens
+// hold nothing back.
+TEST_F(WriterDetectionTest, WithoutLeasesAFileAnotherProcessHoldsOpenIsNotFinished)
+{
+    PosixFiles files(drives);
+    const QStringList names{QStringLiteral("a.mpg")};
+    const struct {
+        const char* holder;
+        const char* redirection; // nothing: this process holds it
+        bool written;
+    } cases[] = {
+        {"another process, reading", "<", true},
+        {"another process, for writing", ">>", true},
+        {"this program", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        LinuxWriterDetection detection(clock, false);
+        writeOld(QStringLiteral("a.mpg"));
+        ASSERT_EQ(lookOver(detection, {}, names).writer, QString());
+        clock.advanceMs(2 * WriterDetection::kDefaultQuietSeconds * 1000);
+        std::optional<HolderProcess> other;
+        QFile own(path(QStringLiteral("a.mpg")));
+        if (c.redirection)
+            other.emplace(path(QStringLiteral("a.mpg")), c.redirection);
+        else
+            ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lookOver(detection, {}, names).writer.isEmpty(), !c.written);
+        EXPECT_EQ(detection.probe(dir.path(), QStringLiteral("a.mpg")).check == WriterCheck::Writer, c.written);
+        QString problem;
+        const FileIdentity identity = identityOf(path(QStringLiteral("a.mpg"))).value();
+        if (c.written) {
+            EXPECT_EQ(detection.removeUnwritten(dir.path(), QStringLiteral("a.mpg"), identity, files, &problem),
+                      RemoveOutcome::Held);
+        }
+        other.reset();
+        own.close();
+        detection.refresh(dir.path()); // the close is seen
+        clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+        EXPECT_EQ(lookOver(detection, {}, names).writer, QString()) << "closed";
+        EXPECT_EQ(detection.removeUnwritten(dir.path(), QStringLiteral("a.mpg"), identity, files, &problem),
+                  RemoveOutcome::Removed);
+    }
+}
+
+// What the watch saw of a file follows it when it is renamed in the folder.
+TEST_F(WriterDetectionTest, ARenamedFileKeepsItsOpens)
+{
+    LinuxWriterDetection detection(clock, false);
+    writeOld(QStringLiteral("recording.tmp"));
+    detection.refresh(dir.path());
+    HolderProcess writer(path(QStringLiteral("recording.tmp")), "<>");
+    detection.refresh(dir.path());
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("recording.tmp")), path(QStringLiteral("recording.mpg"))));
+    detection.refresh(dir.path());
+    clock.advanceMs(2 * WriterDetection::kDefaultQuietSeconds * 1000);
+    EXPECT_EQ(lookOver(detection, {}, {QStringLiteral("recording.mpg")}).writer, QStringLiteral("recording.mpg"));
+    writer.close();
+    detection.refresh(dir.path());
+    clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+    EXPECT_EQ(lookOver(detection, {}, {QStringLiteral("recording.mpg")}).writer, QString());
 }
