@@ -51,6 +51,9 @@ LinuxWriterDetection::LinuxWriterDetection(const Clock& clock, bool useLeases, b
     : m_clock(clock), m_useLeases(useLeases), m_useWatch(useWatch), m_watch(kWatchedEvents)
 {
     ignoreLeaseBreakSignal();
+    // Events are dated when they are taken in: taken in as they come, a
+    // close starts its settle time when it happened, not at the next tick.
+    m_watch.callWhenReady([this] { drainEvents(); });
 }
 
 void LinuxWriterDetection::setQuietSeconds(int seconds)
@@ -189,6 +192,7 @@ void LinuxWriterDetection::onEvent(const FolderWatch::Event& event)
         seen.lastClose = m_events;
     }
     if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
+        seen.lastWrite = m_events;
         seen.lastChange = m_clock.now();
         seen.written = true;
         seen.closedAfterWrite = (event.mask & IN_CLOSE_WRITE) != 0;
@@ -326,9 +330,12 @@ WriterVerdict LinuxWriterDetection::examine(const QString& nativeFolder, const Q
     }
     const bool changedTimeMoved = record.changedNs != nanosecondsOf(st.st_ctim);
     if (record.size != st.st_size || record.modifiedNs != nanosecondsOf(st.st_mtim)) {
-        // A change that no event told of, or none is watched for.
+        // A change the watch told of keeps the time it was seen; one it did
+        // not (a mapping written, or no watch) dates from now.
+        const WatchRecord seen = m_seen.value(name);
+        const bool told = m_watch.active() && seen.lastWrite > record.probedAfterEvent;
         if (record.size >= 0)
-            record.lastChange = m_clock.now();
+            record.lastChange = told ? seen.lastChange : m_clock.now();
         record.size = st.st_size;
         record.modifiedNs = nanosecondsOf(st.st_mtim);
         record.changedNs = nanosecondsOf(st.st_ctim);

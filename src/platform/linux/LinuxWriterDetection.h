@@ -62,6 +62,7 @@ private:
     struct WatchRecord {
         quint64 lastTouch = 0; // the last event a lease's verdict does not outlive
         quint64 lastClose = 0;
+        quint64 lastWrite = 0;
         QDateTime lastChange;    // the last write seen, or the creation
         bool written = false;    // a write seen
         bool closedAfterWrite = false;

@@ -4,6 +4,7 @@
 #include "LinuxWriterDetection.h"
 #include "PosixFiles.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -548,4 +549,39 @@ TEST_F(WriterDetectionTest, ARenamedFileKeepsItsOpens)
     detection.refresh(dir.path());
     clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
     EXPECT_EQ(lookOver(detection, {}, {QStringLiteral("recording.mpg")}).writer, QString());
+}
+
+// The probe before a conversion, a while after the watch saw the writer's
+// last close, finds the file grown since its last probe: that is the change
+// the watch saw, and its settle time is over.
+TEST_F(WriterDetectionTest, AProbeAfterTheSettleTimeFindsNoWriter)
+{
+    for (const bool leases : {true, false}) {
+        SCOPED_TRACE(leases ? "with leases" : "without leases");
+        LinuxWriterDetection detection(clock, leases);
+        writeOld(QStringLiteral("a.mpg"));
+        ASSERT_EQ(detection.probe(dir.path(), QStringLiteral("a.mpg")).check, WriterCheck::NoWriter);
+        append(QStringLiteral("a.mpg"));
+        detection.refresh(dir.path());
+        clock.advanceMs(WriterDetection::kSettleSeconds * 1000 + 2000);
+        EXPECT_EQ(detection.probe(dir.path(), QStringLiteral("a.mpg")).check, WriterCheck::NoWriter);
+    }
+}
+
+// While the program's event loop runs, events are taken in as they come:
+// a close starts its settle time when it happened, not at the next look.
+TEST_F(WriterDetectionTest, EventsAreDatedWhenTheyCome)
+{
+    for (const bool leases : {true, false}) {
+        SCOPED_TRACE(leases ? "with leases" : "without leases");
+        const QString folder = leases ? QStringLiteral("leases") : QStringLiteral("watch");
+        const QStringList names = writeOldRecordings(folder, 1);
+        LinuxWriterDetection detection(clock, leases);
+        lookOver(detection, folder, names);
+        ASSERT_TRUE(detection.namesToLookAt(path(folder), names).isEmpty());
+        append(folder + QStringLiteral("/r0.mpg"));
+        ASSERT_TRUE(waitUntil([&] { return !detection.namesToLookAt(path(folder), names).isEmpty(); }));
+        clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+        EXPECT_EQ(lookOver(detection, folder, names).writer, QString());
+    }
 }
