@@ -51,7 +51,7 @@ ticks() { # pid tid: user+system clock ticks of one thread, or of the process wi
   awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$stat"
 }
 cpu_ns() { # pid: nanoseconds on a CPU, all threads
-  cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'
+  cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d\n", s }'
 }
 # start_program [account]: the program headless, as root or the account.
 start_program() {
