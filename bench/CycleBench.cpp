@@ -31,12 +31,12 @@ namespace {
 // The window without anything to show.
 class NullView : public MainWindowView {
 public:
-    void ShowStatus(const QString&, int) override {}
+    void ShowStatus(const QString&, StatusIcon) override {}
     void setCommands(MainCommands*) override {}
     void setStatusBoxText(const QString&) override {}
     void ShowProgress(const QString&) override {}
     void repaint() override {}
-    void setMainIcon(int) override {}
+    void setMainIcon(StatusIcon) override {}
     void AddTrayIcon() override {}
     void RemoveTrayIcon() override {}
     void HookWindow() override {}
@@ -113,8 +113,9 @@ int main(int argc, char* argv[])
     NullView view;
     ProgramContext context{platform, state, settings, view, bench.unused};
     Transfer transfer(platform, view, state.madeFiles, state.bStopped);
-    ConversionJob job(context, transfer);
-    PollingCycle cycle(context, job);
+    FollowUps followUps(context, transfer);
+    ConversionJob job(context, followUps);
+    PollingCycle cycle(context, job, followUps);
 
     const QByteArray recFolder = QFile::encodeName(folder + QStringLiteral("/Rec"));
     double firstTick = 0;
@@ -156,8 +157,7 @@ int main(int argc, char* argv[])
     std::vector<double> checks;
     for (int check = 0; check < 100; ++check) {
         const double start = threadCpuMilliseconds();
-        QString sRecordingFile;
-        CheckRecordingFinished(context, sRecordingFile);
+        recordingToWaitFor(context);
         checks.push_back(threadCpuMilliseconds() - start);
     }
     std::cout << "the check for a new recording during a conversion (every 100 ms): median " << percentile(checks, 0.5)

@@ -4,6 +4,8 @@
 # configured prefix, so another prefix makes no package. Its postinst gives
 # the installed program CAP_LEASE; the capability the install step may have
 # set in cpack's staging folder does not travel in the package.
+set(TAPEMILL_MAINTAINER "Tapemill developers <tapemill@users.noreply.github.com>" CACHE STRING
+    "Maintainer of the Debian package, as Name <address>: the control file, the changelog and the copyright file name them")
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   message(STATUS "No Debian package with the prefix ${CMAKE_INSTALL_PREFIX}: configure with -DCMAKE_INSTALL_PREFIX=/usr for one")
   return()
@@ -11,7 +13,7 @@ endif()
 
 set(CPACK_PACKAGE_NAME tapemill)
 set(CPACK_PACKAGE_VENDOR Tapemill)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tapemill developers <tapemill@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAPEMILL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts new TV recordings into WMV files")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Tapemill sits in the tray, watches the folder a TV recorder writes into
@@ -21,6 +23,9 @@ windows, as a systemd user service.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_PACKAGE_NAME tapemill)
+# The first packaging of this version: the package's version is 1.01-1, and
+# its changelog is the packaging's own (changelog.Debian.gz).
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -32,5 +37,23 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/postinst
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The package carries no debug information, whatever the build type.
 set(CPACK_STRIP_FILES ON)
+
+# What Debian asks of every package: the copyright file and the changelog
+# in its documentation folder, the changelog compressed the way dpkg does
+# it, without a name or time stamp, so that two builds give the same bytes.
+include(GNUInstallDirs)
+set(TAPEMILL_PACKAGE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+set(package_doc ${CMAKE_BINARY_DIR}/package-doc)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${package_doc}/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${package_doc}/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${package_doc}/changelog.Debian.gz
+  COMMAND gzip -9nkf ${package_doc}/changelog.Debian
+  DEPENDS ${package_doc}/changelog.Debian
+  VERBATIM)
+add_custom_target(tapemill_package_doc ALL DEPENDS ${package_doc}/changelog.Debian.gz)
+install(FILES ${package_doc}/copyright ${package_doc}/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tapemill)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME tapemill)
 
 include(CPack)

@@ -13,10 +13,14 @@ packages=(
   qt6-svg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavfilter-dev
   libgtest-dev libgmock-dev libclang-rt-14-dev
+  # The fuzz targets are built with clang (fuzz/run.sh, run by the tests).
+  clang
   libx11-dev
   ffmpeg xvfb xauth x11-utils trayer dbus dbus-x11 python3-dbusmock
   libcap2-bin
   appstream desktop-file-utils groff-base
+  # The test install_package_lintian checks the package with it.
+  lintian
   xfce4-panel xfwm4 lxqt-panel openbox xdotool at-spi2-core python3-pyatspi
 )
 

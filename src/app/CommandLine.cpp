@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "settings/SettingsTable.h"
+
 #include <QRegularExpression>
 
 namespace tapemill {
@@ -23,15 +25,89 @@ std::optional<StartTimeChoice> parseStartTime(const QString& text)
     return choice;
 }
 
+// How the usage names the value of a setting's option.
+QLatin1String valueName(SettingKind kind)
+{
+    switch (kind) {
+    case SettingKind::Path:
+    case SettingKind::SessionFile: return QLatin1String("PATH");
+    case SettingKind::ExtensionChoice: return QLatin1String("EXT");
+    case SettingKind::CardDrive: return QLatin1String("LETTER");
+    case SettingKind::Flag: return QLatin1String("yes|no");
+    case SettingKind::RunMode: return QLatin1String("always|once");
+    case SettingKind::OtherExtension: break; // answered by the extension
+    }
+    return {};
+}
+
+// The usage line of --configure with an option for each setting, wrapped
+// where an option would pass the widest line the usage has always had.
+QString configureUsage()
+{
+    constexpr qsizetype kWidth = 82;
+    const QString indent(16, u' ');
+    QString text = QStringLiteral("       tapemill --configure");
+    qsizetype lineStart = 0;
+    for (const Setting& setting : SettingsTable()) {
+        if (!setting.option)
+            continue;
+        const QString option = QStringLiteral("[--%1 %2]").arg(QLatin1String(setting.option), valueName(setting.kind));
+        if (text.size() - lineStart + 1 + option.size() > kWidth) {
+            text += u'\n';
+            lineStart = text.size();
+            text += indent + option;
+        } else {
+            text += u' ' + option;
+        }
+    }
+    return text + u'\n';
+}
+
+// What the options mean, below the usage lines.
+constexpr const char* kOptionsText =
+    "\n"
+    "Watches the target folder of its settings and converts every new movie\n"
+    "file into a WMV file with the session file of its settings.\n"
+    "\n"
+    "  --headless      run without windows even when a display is there:\n"
+    "                  each status is printed on standard output, message\n"
+    "                  boxes on standard error with their safe answer;\n"
+    "                  SIGTERM and SIGINT end the program like Exit.\n"
+    "                  Without a display this mode is chosen by itself.\n"
+    "  --start HH:MM   in run-once mode without windows: start at that time\n"
+    "  --run-now       in run-once mode without windows: start at once\n"
+    "  --configure     set the settings on the terminal, as the settings\n"
+    "                  dialog does: each setting is asked with its current\n"
+    "                  value as the default (Enter keeps it); an option\n"
+    "                  above answers its question instead. Paths are Windows\n"
+    "                  paths (C:\\Rec) or Linux paths on a drive; EXT is mpg,\n"
+    "                  mpeg, avi, asf, wmv or another extension; LETTER is a\n"
+    "                  removable drive or \"none\". Settings that fail the\n"
+    "                  checks are not saved: the reason is printed and, on a\n"
+    "                  terminal, the questions come again. Without a\n"
+    "                  terminal nothing is asked: only the outcome is\n"
+    "                  printed.\n"
+    "  --help          show this text\n"
+    "  --version       show the program's version\n"
+    "\n"
+    "The program's folder (settings, session files, drive letters in\n"
+    "dosdevices/) is the executable's folder, or the folder named by\n"
+    "TAPEMILL_HOME. Exit status: 0 normal end, 1 encoder missing or target\n"
+    "drive full, 2 a console run that needs settings or a start time, or\n"
+    "settings that --configure could not save.\n";
+
 } // namespace
 
 const QStringList& SetupOptionNames()
 {
-    static const QStringList names = {
-        QStringLiteral("target-folder"),  QStringLiteral("extension"),    QStringLiteral("session-file"),
-        QStringLiteral("memory-card"),    QStringLiteral("card-drive"),   QStringLiteral("local-transfer"),
-        QStringLiteral("local-folder"),   QStringLiteral("delete-source"), QStringLiteral("run-mode"),
-    };
+    static const QStringList names = [] {
+        QStringList options;
+        for (const Setting& setting : SettingsTable()) {
+            if (setting.option)
+                options.append(QString::fromLatin1(setting.option));
+        }
+        return options;
+    }();
     return names;
 }
 
@@ -72,42 +148,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 
 QString UsageText()
 {
-    return QStringLiteral(
-        "Usage: tapemill [--headless] [--start HH:MM | --run-now]\n"
-        "       tapemill --configure [--target-folder PATH] [--extension EXT]\n"
-        "                [--session-file PATH] [--memory-card yes|no] [--card-drive LETTER]\n"
-        "                [--local-transfer yes|no] [--local-folder PATH]\n"
-        "                [--delete-source yes|no] [--run-mode always|once]\n"
-        "\n"
-        "Watches the target folder of its settings and converts every new movie\n"
-        "file into a WMV file with the session file of its settings.\n"
-        "\n"
-        "  --headless      run without windows even when a display is there:\n"
-        "                  each status is printed on standard output, message\n"
-        "                  boxes on standard error with their safe answer;\n"
-        "                  SIGTERM and SIGINT end the program like Exit.\n"
-        "                  Without a display this mode is chosen by itself.\n"
-        "  --start HH:MM   in run-once mode without windows: start at that time\n"
-        "  --run-now       in run-once mode without windows: start at once\n"
-        "  --configure     set the settings on the terminal, as the settings\n"
-        "                  dialog does: each setting is asked with its current\n"
-        "                  value as the default (Enter keeps it); an option\n"
-        "                  above answers its question instead. Paths are Windows\n"
-        "                  paths (C:\\Rec) or Linux paths on a drive; EXT is mpg,\n"
-        "                  mpeg, avi, asf, wmv or another extension; LETTER is a\n"
-        "                  removable drive or \"none\". Settings that fail the\n"
-        "                  checks are not saved: the reason is printed and, on a\n"
-        "                  terminal, the questions come again. Without a\n"
-        "                  terminal nothing is asked: only the outcome is\n"
-        "                  printed.\n"
-        "  --help          show this text\n"
-        "  --version       show the program's version\n"
-        "\n"
-        "The program's folder (settings, session files, drive letters in\n"
-        "dosdevices/) is the executable's folder, or the folder named by\n"
-        "TAPEMILL_HOME. Exit status: 0 normal end, 1 encoder missing or target\n"
-        "drive full, 2 a console run that needs settings or a start time, or\n"
-        "settings that --configure could not save.\n");
+    return QStringLiteral("Usage: tapemill [--headless] [--start HH:MM | --run-now]\n") + configureUsage()
+           + QLatin1String(kOptionsText);
 }
 
 } // namespace tapemill

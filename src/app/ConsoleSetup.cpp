@@ -4,6 +4,7 @@
 #include "ProgramEnd.h"
 #include "TerminalQuestions.h"
 #include "settings/DriveList.h"
+#include "settings/SettingsTable.h"
 #include "settings/Validation.h"
 
 #include <istream>
@@ -19,6 +20,16 @@ constexpr int kExtensionNames = 5; // mpg to wmv; 5 is another extension
 std::ostream& operator<<(std::ostream& out, const QString& text)
 {
     return out << text.toLocal8Bit().constData();
+}
+
+QString optionOf(const Setting& setting)
+{
+    return QString::fromLatin1(setting.option);
+}
+
+QString captionOf(const Setting& setting)
+{
+    return GetRcString(*setting.caption);
 }
 
 QString multiLine(const QString& text)
@@ -59,11 +70,22 @@ int ConsoleSetup::run(QMap<QString, QString> answers)
 
     // The codec question of validation is asked here, not answered blindly.
     TerminalQuestions questions(m_in, m_out, m_interactive);
-    const Platform platform{m_platform.clock,        m_platform.events,   m_platform.drives,   m_platform.files,
-                            questions,                m_platform.registry, m_platform.encoders, m_platform.power,
-                            m_platform.desktop,       m_platform.windows,  m_platform.instanceLock,
-                            m_platform.writers,       m_platform.log,      m_platform.programFolder};
-    SettingsValues values = ReadSettingsValues(m_platform, m_store);
+    const Platform platform{.clock = m_platform.clock,
+                            .events = m_platform.events,
+                            .drives = m_platform.drives,
+                            .files = m_platform.files,
+                            .messageBoxes = questions,
+                            .registry = m_platform.registry,
+                            .encoders = m_platform.encoders,
+                            .power = m_platform.power,
+                            .desktop = m_platform.desktop,
+                            .windows = m_platform.windows,
+                            .instanceLock = m_platform.instanceLock,
+                            .writers = m_platform.writers,
+                            .log = m_platform.log,
+                            .programFolder = m_platform.programFolder,
+                            .notifications = m_platform.notifications};
+    SettingsValues values = ReadValuesToEdit(m_platform, m_store);
     try {
         for (;;) {
             askAll(values);
@@ -97,17 +119,24 @@ int ConsoleSetup::notSaved(const QString& why)
 // a transfer that is switched on.
 void ConsoleSetup::askAll(SettingsValues& values)
 {
-    values.runMode = askRunMode(values.runMode);
-    values.targetFolder = askPath(QStringLiteral("target-folder"), GetRcString(MessageId::TargetFolderLabel), values.targetFolder);
-    askExtension(values);
-    values.sessionFile = askSessionFile(values.sessionFile);
-    values.useMemoryCard = askFlag(QStringLiteral("memory-card"), GetRcString(MessageId::UseMemoryCard), values.useMemoryCard);
-    if (values.useMemoryCard == kFlagOn)
-        values.cardDrive = askCardDrive(values.cardDrive);
-    values.useLocalFolder = askFlag(QStringLiteral("local-transfer"), GetRcString(MessageId::UseLocalFolder), values.useLocalFolder);
-    if (values.useLocalFolder == kFlagOn)
-        values.localFolder = askPath(QStringLiteral("local-folder"), GetRcString(MessageId::LocalFolderMissing), values.localFolder);
-    values.deleteSource = askFlag(QStringLiteral("delete-source"), GetRcString(MessageId::DeleteSource), values.deleteSource);
+    for (const Setting* setting : SettingsInDialogOrder()) {
+        if (!setting->onlyWith || values.*setting->onlyWith == kFlagOn)
+            askFor(*setting, values);
+    }
+}
+
+void ConsoleSetup::askFor(const Setting& setting, SettingsValues& values)
+{
+    QString& value = values.*setting.text;
+    switch (setting.kind) {
+    case SettingKind::Path: value = askPath(optionOf(setting), captionOf(setting), value); break;
+    case SettingKind::ExtensionChoice: askExtension(setting, values); break;
+    case SettingKind::OtherExtension: break; // with the extension choice
+    case SettingKind::SessionFile: value = askSessionFile(setting, value); break;
+    case SettingKind::Flag: value = askFlag(optionOf(setting), captionOf(setting), value); break;
+    case SettingKind::CardDrive: value = askCardDrive(setting, value); break;
+    case SettingKind::RunMode: value = askRunMode(setting, value); break;
+    }
 }
 
 // The option's answer once, else a line from the terminal; blanks around it
@@ -173,12 +202,13 @@ QString ConsoleSetup::askFlag(const QString& option, const QString& prompt, cons
                               });
 }
 
-QString ConsoleSetup::askRunMode(const QString& current)
+QString ConsoleSetup::askRunMode(const Setting& setting, const QString& current)
 {
-    m_questions << GetRcString(MessageId::ModeFrame) << ": always = " << GetRcString(MessageId::RunAlways) << " once = " << GetRcString(MessageId::RunOnce) << '\n';
+    m_questions << captionOf(setting) << ": always = " << GetRcString(MessageId::RunAlways)
+                << " once = " << GetRcString(MessageId::RunOnce) << '\n';
     const QString shown = current == kFlagOff ? QStringLiteral("always") : QStringLiteral("once");
-    return askUntilUnderstood(QStringLiteral("run-mode"), GetRcString(MessageId::ModeFrame) + QStringLiteral(" (always/once)"),
-                              shown, [this](const QString& text) -> std::optional<QString> {
+    return askUntilUnderstood(optionOf(setting), captionOf(setting) + QStringLiteral(" (always/once)"), shown,
+                              [this](const QString& text) -> std::optional<QString> {
                                   if (text.compare(QLatin1String("always"), Qt::CaseInsensitive) == 0)
                                       return kFlagOff;
                                   if (text.compare(QLatin1String("once"), Qt::CaseInsensitive) == 0)
@@ -190,7 +220,7 @@ QString ConsoleSetup::askRunMode(const QString& current)
 
 // One of the listed extensions chooses it; any other text is the other
 // extension, checked by validation as the dialog's text box is.
-void ConsoleSetup::askExtension(SettingsValues& values)
+void ConsoleSetup::askExtension(const Setting& setting, SettingsValues& values)
 {
     QStringList names;
     for (int choice = 0; choice < kExtensionNames; ++choice)
@@ -200,9 +230,9 @@ void ConsoleSetup::askExtension(SettingsValues& values)
     const QString current = !isNumber || index < 0 || index > kOtherExtensionChoice ? names.first()
         : index == kOtherExtensionChoice                                            ? values.otherExt
                                                                               : names[index];
-    const QString prompt = GetRcString(MessageId::ExtensionLabel) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-        + QStringLiteral(" or another)");
-    const QString answer = ask(QStringLiteral("extension"), prompt, current);
+    const QString prompt =
+        captionOf(setting) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(" or another)");
+    const QString answer = ask(optionOf(setting), prompt, current);
     const qsizetype listed = names.indexOf(answer.toLower());
     values.extIndex = QString::number(listed >= 0 ? listed : kOtherExtensionChoice);
     if (listed < 0)
@@ -210,23 +240,23 @@ void ConsoleSetup::askExtension(SettingsValues& values)
 }
 
 // A number picks one of the session files beside the program.
-QString ConsoleSetup::askSessionFile(const QString& current)
+QString ConsoleSetup::askSessionFile(const Setting& setting, const QString& current)
 {
     const QString folder = m_platform.programFolder.endsWith(u'\\') ? m_platform.programFolder
                                                                      : m_platform.programFolder + u'\\';
     QStringList shipped = m_platform.files.list(folder + QStringLiteral("*.wme"), ListFilter::Files);
     shipped.sort(Qt::CaseInsensitive);
-    m_questions << GetRcString(MessageId::SessionFileLabel) << '\n';
+    m_questions << captionOf(setting) << '\n';
     for (qsizetype i = 0; i < shipped.size(); ++i)
         m_questions << "  " << (i + 1) << ") " << folder + shipped[i] << '\n';
-    const QString answer = askPath(QStringLiteral("session-file"), QStringLiteral("Session file"), current);
+    const QString answer = askPath(optionOf(setting), QStringLiteral("Session file"), current);
     bool isNumber = false;
     const qsizetype number = answer.toInt(&isNumber);
     return isNumber && number >= 1 && number <= shipped.size() ? folder + shipped[number - 1] : answer;
 }
 
 // One of the removable drives the dialog's list holds, or none.
-QString ConsoleSetup::askCardDrive(const QString& current)
+QString ConsoleSetup::askCardDrive(const Setting& setting, const QString& current)
 {
     const QStringList items = RemovableDriveItems(m_platform.drives);
     m_questions << "Removable drives:\n";
@@ -235,7 +265,7 @@ QString ConsoleSetup::askCardDrive(const QString& current)
     if (items.isEmpty())
         m_questions << "  (none)\n";
     const QString shown = current.isEmpty() ? QStringLiteral("none") : current;
-    return askUntilUnderstood(QStringLiteral("card-drive"), QStringLiteral("Drive (letter or none)"), shown,
+    return askUntilUnderstood(optionOf(setting), QStringLiteral("Drive (letter or none)"), shown,
                               [&](const QString& text) -> std::optional<QString> {
                                   if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
                                       return QString();

@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsTable.h"
 #include "settings/SettingsValues.h"
 
 #include <QMap>
@@ -36,15 +37,16 @@ private:
     int notSaved(const QString& why);
 
     void askAll(SettingsValues& values);
+    void askFor(const Setting& setting, SettingsValues& values);
     QString ask(const QString& option, const QString& prompt, const QString& current);
     template <typename Parse>
     auto askUntilUnderstood(const QString& option, const QString& prompt, const QString& current, Parse parse);
     QString askPath(const QString& option, const QString& prompt, const QString& current);
     QString askFlag(const QString& option, const QString& prompt, const QString& current);
-    void askExtension(SettingsValues& values);
-    QString askSessionFile(const QString& current);
-    QString askCardDrive(const QString& current);
-    QString askRunMode(const QString& current);
+    void askExtension(const Setting& setting, SettingsValues& values);
+    QString askSessionFile(const Setting& setting, const QString& current);
+    QString askCardDrive(const Setting& setting, const QString& current);
+    QString askRunMode(const Setting& setting, const QString& current);
 
     const Platform& m_platform;
     SettingsStore& m_store;

@@ -36,9 +36,21 @@ RealPlatform::RealPlatform(bool windowed, ConsoleWriter* echo)
 
 Platform RealPlatform::platform()
 {
-    return Platform{m_clock,    m_events, m_drives,  m_files,        *m_messageBoxes,
-                    m_registry, m_encoders, m_power, m_desktop, *m_windows,
-                    m_instanceLock, m_writers, m_log, m_drives.toWindows(m_programFolderNative)};
+    return Platform{.clock = m_clock,
+                    .events = m_events,
+                    .drives = m_drives,
+                    .files = m_files,
+                    .messageBoxes = *m_messageBoxes,
+                    .registry = m_registry,
+                    .encoders = m_encoders,
+                    .power = m_power,
+                    .desktop = m_desktop,
+                    .windows = *m_windows,
+                    .instanceLock = m_instanceLock,
+                    .writers = m_writers,
+                    .log = m_log,
+                    .programFolder = m_drives.toWindows(m_programFolderNative),
+                    .notifications = m_notifications};
 }
 
 } // namespace tapemill

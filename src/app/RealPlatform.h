@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbusNotifications.h"
 #include "FfmpegEncoderFactory.h"
 #include "FileLog.h"
 #include "FileRegistry.h"
@@ -38,6 +39,7 @@ private:
     FfmpegEncoderFactory m_encoders;
     LogindPower m_power;
     QtDesktop m_desktop;
+    DbusNotifications m_notifications{m_desktop};
     LockFileInstanceLock m_instanceLock;
     LinuxWriterDetection m_writers;
     std::unique_ptr<WindowSystem> m_windows;

@@ -16,12 +16,14 @@ namespace tapemill {
 // A recording this run converted, as it was chosen, with the digest of its
 // first bytes (kHeadBytes at most), which tells whether a later change of
 // the file only added to it, and when the program deleted it: a file that
-// takes its name soon after is told apart from it.
+// takes its name after that is a new recording, converted under a free
+// output name (successorOutput, chosen once).
 struct ConvertedSource {
     static constexpr qint64 kHeadBytes = 65536;
     Conversion conversion;
     QByteArray headDigest;
     std::optional<QDateTime> deletedAt;
+    QString successorOutput;
 };
 
 // A recording the set-up keeps from converting (a session file or a folder
@@ -48,17 +50,10 @@ struct MainState {
     bool bStopped = false;
     bool bInCycle = false; // re-entry guard of the polling cycle
     bool bInTray = false;
-    bool bStandbyArmed = false;
-    qint32 nStandbyTicks = 0;
-    std::optional<QDateTime> dtStandbyLimit; // unset until the first conversion
-    bool bStartTimeReached = false;
 
     // Files that are no recordings (special, unreadable, in conflict over an
-    // output name), and files that could neither be converted nor marked.
+    // output name), said once each.
     PassedOver passedOver;
-    QSet<QString> unconvertible;
-    // Converted sources to be deleted once no writer can hold them.
-    QList<Conversion> pendingDeletions;
     // The outputs, placeholders and copies this run made, and the sources
     // it converted (by Linux path, as they were chosen) while they are
     // there: a source that changes after its conversion is converted again.
@@ -68,8 +63,6 @@ struct MainState {
     // (by source), said for as long as they are held.
     QString failureStatus;
     QHash<QString, HeldConversion> held;
-    bool followUpsResumed = false; // what the last run left undone was taken up
-    bool folderClaimedElsewhere = false; // another program converts the target folder's files
     QHash<QString, ConvertedSource> converted;
 };
 

@@ -30,7 +30,7 @@ public:
     // How far the conversion is ("42% · 3:10 left"), below the status.
     virtual void ShowProgress(const QString& progress) = 0;
     virtual void repaint() = 0;
-    virtual void setMainIcon(int iconId) = 0;
+    virtual void setMainIcon(StatusIcon iconId) = 0;
 
     virtual void AddTrayIcon() = 0;
     virtual void RemoveTrayIcon() = 0;

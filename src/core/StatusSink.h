@@ -4,20 +4,17 @@
 
 namespace tapemill {
 
-// Icon ids of the status display.
-namespace icon {
-constexpr int kIdle = 101;
-constexpr int kBusy = 102;
-constexpr int kTransfer = 103;
-constexpr int kStopped = 104;
-} // namespace icon
+// The icons of the status display. Attention: something holds the work that
+// only the user can mend (a set-up fault, a copy that did not land); unlike
+// Stopped, the program still runs.
+enum class StatusIcon { Idle = 101, Busy, Transfer, Stopped, Attention };
 
 // Where every step of the program reports what it is doing: a short text and
 // a status icon.
 class StatusSink {
 public:
     virtual ~StatusSink() = default;
-    virtual void ShowStatus(const QString& text, int iconId) = 0;
+    virtual void ShowStatus(const QString& text, StatusIcon iconId) = 0;
     // Puts the latest status on the screen now: the caller is about to block
     // the thread. A sink that shows each status at once has nothing to do.
     virtual void flushStatus() {}

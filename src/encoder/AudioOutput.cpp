@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace tapemill {
@@ -23,6 +24,34 @@ constexpr int kVariableFrameSize = 1024;
 // A smaller difference between the sound's timestamps and the sound so far
 // is jitter of the recording's clock, left as it is.
 constexpr int kSyncToleranceMs = 20;
+
+// Damaged sound decodes to samples far out of range, even to NaN and
+// infinities, which the WMA encoder refuses. Float samples are clipped to
+// full scale (no output sound goes beyond it anyway). Counts the samples no
+// undamaged sound has: those that were no numbers or far beyond full scale.
+template <typename Sample>
+std::int64_t clipSamples(Sample* samples, int count)
+{
+    constexpr Sample kFarBeyond = 2;
+    std::int64_t garbage = 0;
+    for (int i = 0; i < count; ++i) {
+        Sample& sample = samples[i];
+        if (sample >= Sample(-1) && sample <= Sample(1))
+            continue;
+        garbage += std::isnan(sample) || std::abs(sample) > kFarBeyond ? 1 : 0;
+        sample = std::isnan(sample) ? Sample(0) : std::clamp(sample, Sample(-1), Sample(1));
+    }
+    return garbage;
+}
+
+std::int64_t repairSamples(AVSampleFormat format, void* samples, int count)
+{
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_FLT: return clipSamples(static_cast<float*>(samples), count);
+    case AV_SAMPLE_FMT_DBL: return clipSamples(static_cast<double*>(samples), count);
+    default: return 0; // the resampler clips integer samples itself
+    }
+}
 
 int frameSizeOf(const AVCodecContext& encoder)
 {
@@ -42,11 +71,8 @@ AVChannelLayout knownLayout(const AVChannelLayout& layout)
 
 } // namespace
 
-AudioOutput::AudioOutput(const AudioProfile& profile, AsfWriter& writer, AVRational sourceTimeBase,
-                         std::int64_t sourceStart)
+AudioOutput::AudioOutput(const AudioProfile& profile, AsfWriter& writer)
     : m_stream(ffmpeg::openAudioEncoder(profile, AsfWriter::kGlobalHeader), writer),
-      m_sourceTimeBase(sourceTimeBase),
-      m_sourceStart(sourceStart),
       m_frameSize(frameSizeOf(m_stream.encoder())),
       m_fifo(av_audio_fifo_alloc(m_stream.encoder().sample_fmt, m_stream.encoder().ch_layout.nb_channels,
                                  m_frameSize * 2)),
@@ -68,35 +94,52 @@ AudioOutput::~AudioOutput()
     av_channel_layout_uninit(&m_sourceLayout);
 }
 
-void AudioOutput::add(const AVFrame& decoded)
+void AudioOutput::add(const AVFrame& decoded, std::int64_t outUs)
 {
-    configureResampler(decoded);
-    resample(&decoded, alignTo(decoded));
+    if (!isUsable(decoded) || !configureResampler(decoded)) {
+        ++m_framesRefused;
+        return;
+    }
+    m_decodedSeconds += static_cast<double>(decoded.nb_samples) / decoded.sample_rate;
+    resample(&decoded, alignTo(outUs));
     encodeBuffered(false);
 }
 
-// The sound follows the recording's clock, as the pictures do: a gap in its
-// timestamps (a reception drop-out, a splice) is filled with silence and an
-// overlap is dropped, so that the sound stays in sync after it. Gives the
-// resampled samples of the frame to drop.
-int AudioOutput::alignTo(const AVFrame& decoded)
+std::int64_t AudioOutput::queuedUntil() const
 {
-    const std::int64_t pts = decoded.pts != AV_NOPTS_VALUE ? decoded.pts : decoded.best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE) {
-        if (m_nextPts == AV_NOPTS_VALUE)
-            m_nextPts = 0;
-        return 0; // counted on from the last
-    }
-    const std::int64_t due = av_rescale_q(pts - m_sourceStart, m_sourceTimeBase, m_stream.encoder().time_base);
+    const int rate = m_stream.encoder().sample_rate;
+    return m_nextPts + av_audio_fifo_size(m_fifo.get()) + (m_resampler ? swr_get_delay(m_resampler.get(), rate) : 0);
+}
+
+std::optional<std::int64_t> AudioOutput::endUs() const
+{
+    if (m_nextPts == AV_NOPTS_VALUE)
+        return std::nullopt;
+    return av_rescale_q(queuedUntil(), m_stream.encoder().time_base, AV_TIME_BASE_Q);
+}
+
+// A decoder that lost its way may hand over a frame without sound or with
+// settings no resampler takes.
+bool AudioOutput::isUsable(const AVFrame& decoded)
+{
+    return decoded.nb_samples > 0 && decoded.sample_rate > 0 && decoded.ch_layout.nb_channels > 0 && decoded.format >= 0
+           && decoded.format < AV_SAMPLE_FMT_NB;
+}
+
+// The sound goes where the timeline puts it: a gap before it (a reception
+// drop-out) is filled with silence and an overlap with the sound before is
+// dropped, so that the sound stays in step with the pictures. Gives the
+// resampled samples of the frame to drop.
+int AudioOutput::alignTo(std::int64_t outUs)
+{
+    const std::int64_t due = av_rescale_q(outUs, AV_TIME_BASE_Q, m_stream.encoder().time_base);
     if (m_nextPts == AV_NOPTS_VALUE) {
         // Sound that begins before the first picture is cut to it.
         m_nextPts = std::max<std::int64_t>(0, due);
         return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(0, -due), INT_MAX));
     }
     const int rate = m_stream.encoder().sample_rate;
-    const std::int64_t queuedUntil =
-        m_nextPts + av_audio_fifo_size(m_fifo.get()) + swr_get_delay(m_resampler.get(), rate);
-    const std::int64_t drift = due - queuedUntil;
+    const std::int64_t drift = due - queuedUntil();
     const std::int64_t tolerance = rate * kSyncToleranceMs / 1000;
     if (std::abs(drift) <= tolerance || std::abs(drift) > std::int64_t{kMaxGapSeconds} * rate)
         return 0;
@@ -121,13 +164,14 @@ void AudioOutput::addSilence(std::int64_t samples)
     }
 }
 
-void AudioOutput::configureResampler(const AVFrame& decoded)
+bool AudioOutput::configureResampler(const AVFrame& decoded)
 {
     if (m_resampler && decoded.format == m_sourceFormat && decoded.sample_rate == m_sourceRate
         && av_channel_layout_compare(&decoded.ch_layout, &m_sourceLayout) == 0)
-        return;
+        return true;
     if (m_resampler)
         resample(nullptr, 0); // what the old settings still hold
+    m_resampler.reset();
     av_channel_layout_uninit(&m_sourceLayout);
     check(av_channel_layout_copy(&m_sourceLayout, &decoded.ch_layout), "copy a channel layout");
     m_sourceFormat = decoded.format;
@@ -142,8 +186,11 @@ void AudioOutput::configureResampler(const AVFrame& decoded)
                                               0, nullptr);
     av_channel_layout_uninit(&sourceLayout);
     m_resampler.reset(resampler);
-    check(allocated, "set up the resampler");
-    check(swr_init(m_resampler.get()), "set up the resampler");
+    if (allocated < 0 || swr_init(m_resampler.get()) < 0) {
+        m_resampler.reset(); // set up anew for the next frame
+        return false;
+    }
+    return true;
 }
 
 void AudioOutput::resample(const AVFrame* decoded, int dropSamples)
@@ -172,10 +219,14 @@ void AudioOutput::resample(const AVFrame* decoded, int dropSamples)
     const int planes = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(m_scratch->format))
         ? m_scratch->ch_layout.nb_channels
         : 1;
-    const int bytesPerSample = av_get_bytes_per_sample(static_cast<AVSampleFormat>(m_scratch->format))
-        * (planes == 1 ? m_scratch->ch_layout.nb_channels : 1);
-    for (int plane = 0; plane < planes; ++plane)
+    const int samplesPerPlane = planes == 1 ? m_scratch->ch_layout.nb_channels : 1;
+    const int bytesPerSample =
+        av_get_bytes_per_sample(static_cast<AVSampleFormat>(m_scratch->format)) * samplesPerPlane;
+    for (int plane = 0; plane < planes; ++plane) {
         data[plane] = m_scratch->extended_data[plane] + std::size_t(dropped) * std::size_t(bytesPerSample);
+        m_samplesRepaired +=
+            repairSamples(static_cast<AVSampleFormat>(m_scratch->format), data[plane], kept * samplesPerPlane);
+    }
     if (av_audio_fifo_write(m_fifo.get(), data, kept) < kept)
         check(AVERROR(ENOMEM), "buffer the audio");
 }
@@ -201,6 +252,7 @@ void AudioOutput::encodeBuffered(bool last)
         }
         m_frame->pts = m_nextPts;
         m_nextPts += samples;
+        m_samplesSent += samples;
         m_stream.send(m_frame.get());
     }
 }

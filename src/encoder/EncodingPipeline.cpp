@@ -3,12 +3,16 @@
 #include "AsfWriter.h"
 #include "AudioOutput.h"
 #include "Error.h"
+#include "FfmpegMessages.h"
 #include "FrameQueue.h"
 #include "MediaInput.h"
 #include "ProgressivePictures.h"
+#include "Timeline.h"
+#include "TimelineFeed.h"
 #include "VideoOutput.h"
 #include "VideoScaler.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -42,13 +46,6 @@ private:
     FrameQueue& m_queue;
 };
 
-// Whether the decoder had to hide damage in the picture (it can tell only
-// when it decodes at full size).
-bool isDamaged(const AVFrame& picture)
-{
-    return (picture.flags & AV_FRAME_FLAG_CORRUPT) != 0 || picture.decode_error_flags != 0;
-}
-
 void scale(DecodedFrame& picture, VideoScaler& scaler)
 {
     picture.frame = scaler.scale(*picture.frame);
@@ -56,11 +53,11 @@ void scale(DecodedFrame& picture, VideoScaler& scaler)
 }
 
 // The decoding thread's work: every frame of the input into the queue, the
-// pictures made progressive; counts the pictures decoded whole. Scaling
+// pictures made progressive. Scaling
 // goes to the thread with time to spare: this one while the queue is half
 // full (the encoder lags behind), otherwise the encoding thread. The
 // pictures cross unscaled as references to the decoder's buffers.
-void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue, std::int64_t& intactPictures)
+void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue)
 {
     VideoScaler scaler(video.width, video.height);
     ProgressivePictures progressive(input.fieldOrder(), input.timeBase(MediaKind::Video), video.width);
@@ -73,37 +70,55 @@ void decodeInto(MediaInput& input, const VideoProfile& video, FrameQueue& queue,
     const bool complete = input.decode([&](DecodedFrame frame) {
         if (frame.kind == MediaKind::Audio)
             return queue.push(std::move(frame));
-        intactPictures += isDamaged(*frame.frame) ? 0 : 1;
         return progressive.add(std::move(frame.frame), pushPicture);
     });
     if (complete)
         progressive.finish(pushPicture);
 }
 
+// The damage the conversion met, by kind, in one text.
+QString damageOf(const MediaInput& input, const std::optional<AudioOutput>& audio, const FfmpegMessageTally& messages)
+{
+    QStringList parts;
+    if (const QString decoding = input.damage().summary; !decoding.isEmpty())
+        parts << decoding;
+    if (audio && audio->framesRefused() > 0)
+        parts << QStringLiteral("sound frames left out: %1").arg(audio->framesRefused());
+    if (audio && audio->samplesRepaired() > 0)
+        parts << QStringLiteral("damaged sound samples clipped: %1").arg(audio->samplesRepaired());
+    if (const QString said = messages.summary(); !said.isEmpty())
+        parts << QStringLiteral("FFmpeg said: %1").arg(said);
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 bool encodeFile(const QString& inputPath, const QString& outputPath, const AudioProfile& audio,
-                const VideoProfile& video, ProgressMeter& progress, std::stop_token stop)
+                const VideoProfile& video, ProgressMeter& progress, EncoderTally& tally, std::stop_token stop)
 {
+    const FfmpegMessageTally messages;
     MediaInput input(inputPath, video.width, video.height, stop);
     progress.start(input.durationSeconds());
     AsfWriter writer(outputPath);
-    VideoOutput videoOutput(video, writer, input.timeBase(MediaKind::Video), input.startTime(MediaKind::Video));
+    VideoOutput videoOutput(video, writer);
     std::optional<AudioOutput> audioOutput;
     if (input.hasAudio())
-        audioOutput.emplace(audio, writer, input.timeBase(MediaKind::Audio), input.startTime(MediaKind::Audio));
+        audioOutput.emplace(audio, writer);
     writer.writeHeader();
+    Timeline timeline(
+        Timeline::Setup{input.startUs(), input.pictureUs(), input.hasDiscontinuities(), input.hasAudio()});
+    TimelineFeed feed(timeline, videoOutput, audioOutput ? &*audioOutput : nullptr, input.timeBase(MediaKind::Video),
+                      input.hasAudio() ? input.timeBase(MediaKind::Audio) : AVRational{1, 1});
 
-    // A file cut short still gives what it holds, as in a player; one without
-    // a single whole picture is no movie.
-    std::int64_t intactPictures = 0;
+    // A file cut short or damaged still gives what it holds, as in a player;
+    // one without a single picture is no movie.
     FrameQueue queue(queueCapacityFor(input.picturePixels()));
     VideoScaler scaler(video.width, video.height);
     std::exception_ptr decodeFailure;
     {
         const std::jthread decoder([&] {
             try {
-                decodeInto(input, video, queue, intactPictures);
+                decodeInto(input, video, queue);
             } catch (...) {
                 decodeFailure = std::current_exception();
             }
@@ -116,23 +131,35 @@ bool encodeFile(const QString& inputPath, const QString& outputPath, const Audio
             if (decoded->kind == MediaKind::Video) {
                 if (!decoded->scaled)
                     scale(*decoded, scaler);
-                videoOutput.add(std::move(decoded->frame));
+                feed.addPicture(std::move(decoded->frame));
                 progress.reached(videoOutput.secondsSent(), videoOutput.picturesSent());
             } else if (audioOutput)
-                audioOutput->add(*decoded->frame);
+                feed.addSound(std::move(decoded->frame));
         }
     }
     if (decodeFailure)
         std::rethrow_exception(decodeFailure);
     if (stop.stop_requested())
         return false;
-    if (intactPictures == 0)
-        throw UnreadableInput(QStringLiteral("no whole picture could be decoded"));
+    feed.finish();
+    if (videoOutput.picturesAdded() == 0)
+        throw UnreadableInput(QStringLiteral("no picture could be decoded"));
     videoOutput.finish();
     progress.reached(videoOutput.secondsSent(), videoOutput.picturesSent());
     if (audioOutput)
         audioOutput->finish();
     writer.finish();
+
+    const MediaInput::Damage damage = input.damage();
+    tally.picturesDecoded = videoOutput.picturesAdded();
+    tally.picturesWritten = videoOutput.picturesSent();
+    tally.decodedSeconds = static_cast<double>(timeline.picturesEndUs()) / AV_TIME_BASE;
+    tally.writtenSeconds = videoOutput.secondsSent();
+    tally.soundDecodedSeconds = audioOutput ? audioOutput->decodedSeconds() : 0;
+    tally.soundWrittenSeconds = audioOutput ? audioOutput->writtenSeconds() : 0;
+    tally.packetsSkipped = damage.packetsSkipped + (audioOutput ? audioOutput->framesRefused() : 0);
+    tally.readToEnd = damage.readToEnd;
+    tally.damage = damageOf(input, audioOutput, messages);
     return true;
 }
 

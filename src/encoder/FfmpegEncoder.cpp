@@ -35,6 +35,7 @@ void FfmpegEncoder::Load(const QString& sessionPath)
     m_job = std::move(job);
     m_state = State::Idle;
     m_failure.clear();
+    m_tally = {};
 }
 
 FfmpegEncoder::Job FfmpegEncoder::jobOf(const QString& sessionPath) const
@@ -82,6 +83,7 @@ void FfmpegEncoder::Start()
         throw Error(QStringLiteral("No session is loaded"));
     m_state = State::Running;
     m_failure.clear();
+    m_tally = {};
     m_runningReported = false;
     m_progress.reset();
     m_worker = std::jthread([this, job = *m_job](std::stop_token stop) { run(std::move(stop), job); });
@@ -93,13 +95,14 @@ void FfmpegEncoder::run(std::stop_token stop, const Job& job)
         const RegularFile input(job.inputPath);
         PartFile part(job.outputPath);
         const EncodingProfile& profile = job.profile;
-        if (!encodeFile(input.descriptorPath(), part.descriptorPath(), profile.audio, profile.video, m_progress,
+        EncoderTally tally;
+        if (!encodeFile(input.descriptorPath(), part.descriptorPath(), profile.audio, profile.video, m_progress, tally,
                         stop)) {
             finishRun(State::Stopped); // the part file goes with it
             return;
         }
         part.commit();
-        finishRun(State::Finished);
+        finishRun(State::Finished, {}, tally);
     } catch (const std::exception& error) {
         // A stop interrupts whatever the encoding was doing; that is no failure.
         if (stop.stop_requested()) {
@@ -111,11 +114,12 @@ void FfmpegEncoder::run(std::stop_token stop, const Job& job)
     }
 }
 
-void FfmpegEncoder::finishRun(State state, const QString& failure)
+void FfmpegEncoder::finishRun(State state, const QString& failure, const EncoderTally& tally)
 {
     const std::lock_guard lock(m_mutex);
     m_state = state;
     m_failure = failure;
+    m_tally = tally;
 }
 
 void FfmpegEncoder::stop()
@@ -131,6 +135,7 @@ void FfmpegEncoder::Reset()
     m_progress.reset();
     m_state = State::Idle;
     m_failure.clear();
+    m_tally = {};
     m_runningReported = false;
 }
 
@@ -163,6 +168,12 @@ int FfmpegEncoder::ArchiveState(int archive)
 EncoderProgress FfmpegEncoder::Progress() const
 {
     return m_progress.read();
+}
+
+EncoderTally FfmpegEncoder::Tally() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_tally;
 }
 
 void FfmpegEncoder::requireNotRunning(const char* action)

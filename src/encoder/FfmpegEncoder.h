@@ -35,6 +35,7 @@ public:
     void Reset() override;
     int ArchiveState(int archive) override;
     EncoderProgress Progress() const override;
+    EncoderTally Tally() const override;
 
 private:
     // Unreadable: failed because the input is no movie that can be read.
@@ -49,7 +50,7 @@ private:
 
     Job jobOf(const QString& sessionPath) const;
     void run(std::stop_token stop, const Job& job);
-    void finishRun(State state, const QString& failure = {});
+    void finishRun(State state, const QString& failure = {}, const EncoderTally& tally = {});
     void requireNotRunning(const char* action);
     void stopWorker();
 
@@ -57,9 +58,10 @@ private:
     const Files& m_files;
     const Registry& m_registry;
 
-    mutable std::mutex m_mutex; // guards the state and the failure text
+    mutable std::mutex m_mutex; // guards the state, the failure text and the tally
     State m_state = State::Idle;
     QString m_failure;
+    EncoderTally m_tally;
     // Whether ArchiveState has answered "running" since Start, so that even an
     // encoding that ends at once is seen running before it is seen stopped.
     bool m_runningReported = false;

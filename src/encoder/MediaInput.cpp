@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/cpu.h>
 }
 
+#include <QStringList>
 #include <algorithm>
 
 namespace tapemill {
@@ -141,14 +142,29 @@ AVRational MediaInput::timeBase(MediaKind kind) const
     return m_format->streams[index]->time_base;
 }
 
-std::int64_t MediaInput::startTime(MediaKind kind) const
+std::int64_t MediaInput::startUs() const
 {
     const AVStream& video = *m_format->streams[m_video.streamIndex];
     if (video.start_time != AV_NOPTS_VALUE)
-        return av_rescale_q(video.start_time, video.time_base, timeBase(kind));
+        return av_rescale_q(video.start_time, video.time_base, AV_TIME_BASE_Q);
     if (m_format->start_time == AV_NOPTS_VALUE)
         return 0;
-    return av_rescale_q(m_format->start_time, AV_TIME_BASE_Q, timeBase(kind));
+    return m_format->start_time;
+}
+
+std::int64_t MediaInput::pictureUs() const
+{
+    constexpr std::int64_t kPalPictureUs = 40000;
+    AVStream* video = m_format->streams[m_video.streamIndex];
+    const AVRational rate = av_guess_frame_rate(m_format.get(), video, nullptr);
+    if (rate.num <= 0 || rate.den <= 0)
+        return kPalPictureUs;
+    return av_rescale(AV_TIME_BASE, rate.den, rate.num);
+}
+
+bool MediaInput::hasDiscontinuities() const
+{
+    return (m_format->iformat->flags & AVFMT_TS_DISCONT) != 0;
 }
 
 std::int64_t MediaInput::picturePixels() const
@@ -169,7 +185,7 @@ double MediaInput::durationSeconds() const
     return static_cast<double>(m_format->duration) / AV_TIME_BASE;
 }
 
-const MediaInput::Decoder* MediaInput::decoderOf(int streamIndex) const
+MediaInput::Decoder* MediaInput::decoderOf(int streamIndex)
 {
     if (streamIndex == m_video.streamIndex)
         return &m_video;
@@ -183,12 +199,19 @@ bool MediaInput::decode(const FrameSink& sink)
     ffmpeg::PacketPtr packet = ffmpeg::makePacket();
     while (!m_stop.stop_requested()) {
         const int read = av_read_frame(m_format.get(), packet.get());
-        if (read == AVERROR_EOF)
-            break;
         if (read == AVERROR_EXIT)
             return false; // interrupted by a stop
-        checkInput(read, "read the input");
-        const Decoder* decoder = decoderOf(packet->stream_index);
+        throwOnReadFailure();
+        if (read == AVERROR_EOF) {
+            m_readToEnd = true;
+            break;
+        }
+        if (read < 0) {
+            if (!readOnAfter(read))
+                break;
+            continue;
+        }
+        Decoder* decoder = decoderOf(packet->stream_index);
         const bool goOn = !decoder || decodePacket(*decoder, packet.get(), sink);
         av_packet_unref(packet.get());
         if (!goOn)
@@ -199,23 +222,94 @@ bool MediaInput::decode(const FrameSink& sink)
     return !m_audio || decodePacket(*m_audio, nullptr, sink);
 }
 
-bool MediaInput::decodePacket(const Decoder& decoder, const AVPacket* packet, const FrameSink& sink) const
+// A failure of the file itself (an I/O error of the disk or the network) is
+// no damage of the recording: reading it again may well succeed.
+void MediaInput::throwOnReadFailure() const
 {
-    const int sent = avcodec_send_packet(decoder.context.get(), packet);
-    if (sent == AVERROR_INVALIDDATA)
-        return true;
-    checkInput(sent, "decode the input");
+    const AVIOContext* file = m_format->pb;
+    if (file && file->error < 0 && file->error != AVERROR_EOF && file->error != AVERROR_EXIT)
+        ffmpeg::check(file->error, "read the input");
+}
+
+// The demuxer's complaints about the data (no sync found within its resync
+// range, which it reports as EAGAIN; a damaged header) are read past, as
+// long as reading moves on.
+bool MediaInput::readOnAfter(int failure)
+{
+    constexpr int kFailuresInPlace = 64;
+    m_readFailures.add(
+        QStringLiteral("%1: %2").arg(QString::fromUtf8(m_format->iformat->name), ffmpeg::errorText(failure)));
+    const std::int64_t position = avio_tell(m_format->pb);
+    if (position != m_failedAt) {
+        m_failedAt = position;
+        m_failuresInPlace = 0;
+    }
+    return ++m_failuresInPlace <= kFailuresInPlace;
+}
+
+bool MediaInput::decodePacket(Decoder& decoder, const AVPacket* packet, const FrameSink& sink)
+{
+    int sent = avcodec_send_packet(decoder.context.get(), packet);
+    if (sent == AVERROR(EAGAIN)) { // it has frames to hand over first
+        if (!receiveFrames(decoder, sink))
+            return false;
+        sent = avcodec_send_packet(decoder.context.get(), packet);
+    }
+    if (sent < 0 && sent != AVERROR_EOF)
+        refuse(decoder, sent);
+    if (decoder.kind == MediaKind::Video && packet && m_pictures == 0) {
+        // A recording whose first minutes give no picture holds none that
+        // the decoder can find: it is not read to its end for nothing.
+        constexpr std::int64_t kPacketsWithoutPicture = 3000;
+        if (++m_videoPacketsBeforePicture > kPacketsWithoutPicture)
+            throw UnreadableInput(QStringLiteral("no picture could be decoded from the first %1 video packets")
+                                      .arg(kPacketsWithoutPicture));
+    }
+    return receiveFrames(decoder, sink);
+}
+
+// A frame the decoder refuses is skipped: the next one may well decode.
+// Refusals in a row without end mean a decoder that has given up.
+bool MediaInput::receiveFrames(Decoder& decoder, const FrameSink& sink)
+{
+    constexpr int kRefusalsInARow = 32;
+    int refusals = 0;
     for (;;) {
         ffmpeg::FramePtr frame = ffmpeg::makeFrame();
         const int received = avcodec_receive_frame(decoder.context.get(), frame.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
-        if (received == AVERROR_INVALIDDATA)
+        if (received < 0) {
+            refuse(decoder, received);
+            if (++refusals >= kRefusalsInARow)
+                return true;
             continue;
-        checkInput(received, "decode the input");
+        }
+        refusals = 0;
+        if (decoder.kind == MediaKind::Video)
+            ++m_pictures;
         if (!sink(DecodedFrame{decoder.kind, std::move(frame)}))
             return false;
     }
+}
+
+void MediaInput::refuse(const Decoder& decoder, int failure)
+{
+    // Whatever the code (the AC-3 and AAC decoders' lost sync, H.264's -1, a
+    // damaged size that asks for too much memory): one damaged packet.
+    ++m_packetsSkipped;
+    m_refusals.add(
+        QStringLiteral("%1: %2").arg(QString::fromUtf8(decoder.context->codec->name), ffmpeg::errorText(failure)));
+}
+
+MediaInput::Damage MediaInput::damage() const
+{
+    QStringList parts;
+    if (!m_refusals.isEmpty())
+        parts << QStringLiteral("refused by the decoders: %1").arg(m_refusals.summary());
+    if (!m_readFailures.isEmpty())
+        parts << QStringLiteral("read past: %1").arg(m_readFailures.summary());
+    return Damage{m_packetsSkipped, m_readToEnd, parts.join(QStringLiteral("; "))};
 }
 
 } // namespace tapemill

@@ -3,40 +3,37 @@
 #include "EncoderSetup.h"
 #include "Error.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace tapemill {
 
-VideoOutput::VideoOutput(const VideoProfile& profile, AsfWriter& writer, AVRational sourceTimeBase,
-                         std::int64_t sourceStart)
-    : m_stream(ffmpeg::openVideoEncoder(profile, AsfWriter::kGlobalHeader), writer),
-      m_sourceTimeBase(sourceTimeBase),
-      m_sourceStart(sourceStart),
-      m_maxGap(std::int64_t{kMaxGapSeconds} * profile.frameRateNum / profile.frameRateDen)
+VideoOutput::VideoOutput(const VideoProfile& profile, AsfWriter& writer)
+    : m_stream(ffmpeg::openVideoEncoder(profile, AsfWriter::kGlobalHeader), writer)
 {
 }
 
-std::int64_t VideoOutput::slotOf(std::int64_t sourcePts) const
+std::int64_t VideoOutput::slotOf(std::int64_t outUs) const
 {
-    return av_rescale_q_rnd(sourcePts - m_sourceStart, m_sourceTimeBase, m_stream.encoder().time_base,
+    return av_rescale_q_rnd(outUs, AV_TIME_BASE_Q, m_stream.encoder().time_base,
                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
-void VideoOutput::add(ffmpeg::FramePtr picture)
+void VideoOutput::add(ffmpeg::FramePtr picture, std::int64_t outUs)
 {
-    std::int64_t slot = m_nextSlot + (m_pending ? 1 : 0);
-    if (picture->pts != AV_NOPTS_VALUE) {
-        slot = slotOf(picture->pts);
-        if (m_pending && std::abs(slot - m_nextSlot) > m_maxGap) {
-            slot = m_nextSlot + 1;
-            m_sourceStart = picture->pts - av_rescale_q(slot, m_stream.encoder().time_base, m_sourceTimeBase);
-        }
-    }
-    if (!m_pending)
+    ++m_added;
+    std::int64_t slot = slotOf(outUs);
+    if (!m_pending) {
         m_nextSlot = std::max(m_nextSlot, slot);
-    while (m_pending && m_nextSlot < slot)
-        sendPending();
+    } else {
+        // A picture whose time went back a little is shown after the one
+        // before it, not in its place.
+        if (outUs < m_pendingUs)
+            slot = std::max(slot, m_nextSlot + 1);
+        while (m_nextSlot < slot)
+            sendPending();
+    }
     m_pending = std::move(picture);
+    m_pendingUs = outUs;
 }
 
 void VideoOutput::sendPending()

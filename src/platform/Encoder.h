@@ -15,6 +15,21 @@ struct EncoderProgress {
     double framesPerSecond = 0;
 };
 
+// What an encoding read and what it wrote, for the proof that the output
+// holds the recording. Complete once ArchiveState reports kStopped after a
+// finished encoding.
+struct EncoderTally {
+    qint64 picturesDecoded = 0;
+    qint64 picturesWritten = 0; // after the frame rate conversion
+    double decodedSeconds = 0;  // the decoded timeline: pictures at their rate plus real gaps
+    double writtenSeconds = 0;  // the output's video duration
+    double soundDecodedSeconds = 0;
+    double soundWrittenSeconds = 0;
+    qint64 packetsSkipped = 0; // packets or frames the decoders refused
+    bool readToEnd = false;    // the input was read to its end
+    QString damage;            // FFmpeg's complaints, counted by kind; empty when none
+};
+
 // The encoder automation object, ProgID "WMEncEng.WMEncoder". Its members
 // keep the names by which the program drives it. Failures throw tapemill::Error.
 class Encoder {
@@ -40,6 +55,7 @@ public:
     virtual int ArchiveState(int archive) = 0;
     // Safe to call from any thread, also while encoding.
     virtual EncoderProgress Progress() const = 0;
+    virtual EncoderTally Tally() const = 0;
 };
 
 // CreateObject for the encoder's ProgID; throws when it cannot be created.

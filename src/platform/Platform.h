@@ -9,6 +9,7 @@
 #include "InstanceLock.h"
 #include "Log.h"
 #include "MessageBoxes.h"
+#include "Notifications.h"
 #include "Power.h"
 #include "Registry.h"
 #include "WindowSystem.h"
@@ -37,6 +38,9 @@ struct Platform {
     // The program's folder as a Windows path, without a trailing backslash
     // unless it is a drive root.
     QString programFolder;
+    // Last and with a default, so that a platform without notifications
+    // need not name them.
+    Notifications& notifications = noNotifications();
 };
 
 } // namespace tapemill

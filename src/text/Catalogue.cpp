@@ -110,6 +110,7 @@ const std::map<int, QString>& englishTable()
         {1205, QStringLiteral("%1 could not be converted (%2); the empty %3 marks it. Delete that file to try again.")},
         {1206, QStringLiteral("%1 cannot be converted for now: %2. Tapemill tries again by itself.")},
         {1207, QStringLiteral("Another Tapemill converts the files in %1; this one waits until it ends.")},
+        {1208, QStringLiteral("%1 was converted only in part (%2); it is kept.")},
     };
     return table;
 }
@@ -216,6 +217,7 @@ const std::map<int, QString>& japaneseTable()
         {1205, QStringLiteral("%1 を変換できませんでした (%2)。空の %3 が目印です。やり直すにはそのファイルを削除してください。")},
         {1206, QStringLiteral("%1 は今は変換できません: %2。直りしだい自動的に再開します。")},
         {1207, QStringLiteral("別の Tapemill が %1 のファイルを変換しています。それが終わるまで待ちます。")},
+        {1208, QStringLiteral("%1 は一部しか変換できませんでした（%2）。元のファイルは残します。")},
     };
     return table;
 }

@@ -106,6 +106,7 @@ enum class MessageId : int {
     ConversionFailed = 1205,
     SetUpFault = 1206,
     FolderClaimedElsewhere = 1207,
+    ConvertedInPart = 1208,
     SettingsUnreadable = 1210,
     SettingsIsFolder = 1211,
     SettingsIsUtf16 = 1212,

@@ -45,5 +45,20 @@ TEST(CommandLineTest, OptionsAndTheirErrors)
     }
 }
 
+// Each setting's option is taken after --configure and listed in the usage.
+TEST(CommandLineTest, EveryConfigureOptionIsTakenAndListed)
+{
+    ASSERT_FALSE(SetupOptionNames().isEmpty());
+    const QString usage = UsageText();
+    for (const QString& name : SetupOptionNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const CommandLine line = ParseCommandLine({"--configure", "--" + name, "value"});
+        EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
+        EXPECT_EQ(line.setupAnswers.value(name), QStringLiteral("value"));
+        EXPECT_TRUE(usage.contains("[--" + name + ' ')) << usage.toStdString();
+        EXPECT_FALSE(ParseCommandLine({"--" + name, "value"}).error.isEmpty()) << "only with --configure";
+    }
+}
+
 } // namespace
 } // namespace tapemill

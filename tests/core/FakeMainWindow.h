@@ -14,7 +14,7 @@ namespace tapemill::test {
 
 struct ShownStatus {
     QString text;
-    int iconId;
+    StatusIcon iconId;
 };
 
 // The main window as the tests see it: it records what the program shows and
@@ -23,7 +23,12 @@ class FakeMainWindow : public MainWindowView {
 public:
     explicit FakeMainWindow(Power& power);
 
-    void ShowStatus(const QString& text, int iconId) override { statuses.append({text, iconId}); }
+    void ShowStatus(const QString& text, StatusIcon iconId) override
+    {
+        statuses.append({text, iconId});
+        if (onShowStatus)
+            onShowStatus(text);
+    }
     void setCommands(MainCommands* commands) override { this->commands = commands; }
     void ShowProgress(const QString& progress) override { progressLines.append(progress); }
     void setStatusBoxText(const QString& text) override
@@ -32,7 +37,7 @@ public:
         statusBoxHistory.append(text);
     }
     void repaint() override {}
-    void setMainIcon(int iconId) override { mainIcon = iconId; }
+    void setMainIcon(StatusIcon iconId) override { mainIcon = iconId; }
     void AddTrayIcon() override;
     void RemoveTrayIcon() override;
     void HookWindow() override;
@@ -55,7 +60,7 @@ public:
     QString statusBox;
     QStringList statusBoxHistory;
     QStringList progressLines;
-    int mainIcon = 0;
+    std::optional<StatusIcon> mainIcon;
     int trayAdds = 0;
     bool inTray = false;
     bool hooked = false;
@@ -66,6 +71,8 @@ public:
     QMap<MenuEntry, bool> menuChecked;
     int timerInterval = 0;
     std::optional<int> endedWith;
+    // Runs on every status shown, as a user's click while it is on screen.
+    std::function<void(const QString&)> onShowStatus;
 };
 
 // The start-up dialogs, answered by the test.

@@ -20,6 +20,19 @@ QString unescaped(QString value)
 
 } // namespace
 
+EncoderTally EncoderScript::wholeConversion()
+{
+    EncoderTally tally;
+    tally.picturesDecoded = 150;
+    tally.picturesWritten = 150;
+    tally.decodedSeconds = 5;
+    tally.writtenSeconds = 5;
+    tally.soundDecodedSeconds = 5;
+    tally.soundWrittenSeconds = 5;
+    tally.readToEnd = true;
+    return tally;
+}
+
 FakeEncoder::FakeEncoder(const Files& files, EncoderScript& script, QStringList& calls)
     : m_files(files), m_script(script), m_calls(calls)
 {

@@ -34,6 +34,10 @@ struct EncoderScript {
     EncoderProgress progress;
     // The position never moves on, as of an encoder that hangs.
     bool stall = false;
+    // What Tally answers: by default a whole, undamaged conversion of 5 s.
+    EncoderTally tally = wholeConversion();
+
+    static EncoderTally wholeConversion();
 };
 
 class FakeEncoder : public Encoder {
@@ -50,6 +54,7 @@ public:
     void Reset() override;
     int ArchiveState(int archive) override;
     EncoderProgress Progress() const override;
+    EncoderTally Tally() const override { return m_script.tally; }
 
 private:
     const Files& m_files;

@@ -24,8 +24,21 @@ QString FakePlatform::registryKeyOfEncoder()
 
 Platform FakePlatform::platform()
 {
-    return Platform{clock, events, drives, files, messageBoxes, registry, encoders, power, desktop, windows,
-                    instanceLock, writers, log, programFolder};
+    return Platform{.clock = clock,
+                    .events = events,
+                    .drives = drives,
+                    .files = files,
+                    .messageBoxes = messageBoxes,
+                    .registry = registry,
+                    .encoders = encoders,
+                    .power = power,
+                    .desktop = desktop,
+                    .windows = windows,
+                    .instanceLock = instanceLock,
+                    .writers = writers,
+                    .log = log,
+                    .programFolder = programFolder,
+                    .notifications = notifications};
 }
 
 QString FakePlatform::native(const QString& windowsPath) const

@@ -42,6 +42,7 @@ public:
     FakeEncoderFactory encoders{files};
     FakePower power;
     FakeDesktop desktop;
+    FakeNotifications notifications;
     FakeWindowSystem windows;
     FakeInstanceLock instanceLock;
     FakeWriterDetection writers{clock, drives};

@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "FolderClaim.h"
 #include "InstanceLock.h"
+#include "Notifications.h"
 #include "Power.h"
 #include "WindowSystem.h"
 
@@ -34,6 +35,35 @@ public:
 
     QStringList urls;
     QStringList folders;
+};
+
+// Keeps what the user would see: one notification per cause until it is
+// withdrawn.
+class FakeNotifications : public Notifications {
+public:
+    struct Shown {
+        QString cause;
+        QString title;
+        QString body;
+        std::optional<NotificationAction> action;
+    };
+    void notify(const QString& cause, const QString& title, const QString& body,
+                const std::optional<NotificationAction>& action) override
+    {
+        if (!out.contains(cause)) {
+            out.append(cause);
+            shown.append({cause, title, body, action});
+        }
+    }
+    void withdraw(const QString& cause) override
+    {
+        if (out.removeOne(cause))
+            withdrawn.append(cause);
+    }
+
+    QList<Shown> shown;
+    QStringList out; // causes whose notification is still out
+    QStringList withdrawn;
 };
 
 class FakeInstanceLock : public InstanceLock {

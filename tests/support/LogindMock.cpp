@@ -2,44 +2,20 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QFile>
-#include <QProcess>
 
 namespace tapemill::test {
 
-namespace {
-
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kPath = QStringLiteral("/org/freedesktop/login1");
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-} // namespace
-
 LogindMock::LogindMock()
+    : m_mock(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"),
+             QStringLiteral("/org/freedesktop/login1")),
+      m_problem(m_mock.start())
 {
-    if (!QFile::exists(kPython)
-        || QProcess::execute(kPython, {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) != 0)
-        m_problem = QStringLiteral("python3-dbusmock is not installed");
-    else if (m_bus.address().isEmpty())
-        m_problem = QStringLiteral("dbus-daemon did not start");
-    else if (!m_bus.startService(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
-                                           QStringLiteral("logind")})
-             || !m_bus.waitForName(kLogind))
-        m_problem = QStringLiteral("the logind mock did not start");
-    else
-        m_observer = m_bus.connect(QStringLiteral("observer"));
-}
-
-QDBusMessage LogindMock::call(const QString& interface, const QString& method, const QVariantList& arguments)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(kLogind, kPath, interface, method);
-    message.setArguments(arguments);
-    return m_observer.call(message);
 }
 
 QStringList LogindMock::inhibitors()
 {
-    const QDBusMessage reply = call(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
+    const QDBusMessage reply =
+        m_mock.call(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
     QStringList result;
     if (reply.type() != QDBusMessage::ReplyMessage)
         return result;
@@ -59,24 +35,13 @@ QStringList LogindMock::inhibitors()
 
 QStringList LogindMock::calls(const QString& method)
 {
-    const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetMethodCalls"), {method});
     QStringList result;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return result;
-    const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        qulonglong time = 0;
-        QVariantList arguments;
-        argument.beginStructure();
-        argument >> time >> arguments;
-        argument.endStructure();
+    for (const QVariantList& arguments : m_mock.calls(method)) {
         QStringList texts;
         for (const QVariant& value : arguments)
             texts.append(value.toString());
         result.append(texts.join(u','));
     }
-    argument.endArray();
     return result;
 }
 

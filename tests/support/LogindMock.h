@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrivateBus.h"
+#include "DbusMock.h"
 
 #include <QDBusConnection>
 #include <QString>
@@ -16,7 +16,7 @@ public:
 
     // Empty when the mock runs; else why it does not (to skip the test).
     const QString& problem() const { return m_problem; }
-    const PrivateBus& bus() const { return m_bus; }
+    const PrivateBus& bus() const { return m_mock.bus(); }
 
     // The inhibitors logind holds, as "what/who/why/mode".
     QStringList inhibitors();
@@ -25,10 +25,7 @@ public:
     QStringList calls(const QString& method);
 
 private:
-    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments = {});
-
-    PrivateBus m_bus;
-    QDBusConnection m_observer{QString()};
+    DbusMock m_mock;
     QString m_problem;
 };
 

@@ -3,7 +3,6 @@
 #include "Catalogue.h"
 #include "ProgramEnd.h"
 
-#include <QDebug>
 #include <new>
 
 namespace tapemill {
@@ -11,8 +10,9 @@ namespace tapemill {
 MainController::MainController(ProgramContext& context)
     : m_context(context),
       m_transfer(context.platform, context.view, context.state.madeFiles, context.state.bStopped),
-      m_job(context, m_transfer),
-      m_cycle(context, m_job),
+      m_followUps(context, m_transfer),
+      m_job(context, m_followUps),
+      m_cycle(context, m_job, m_followUps),
       m_loader(context),
       m_commands(context, m_loader)
 {
@@ -55,7 +55,7 @@ void MainController::Load()
         AcquireInstanceLock();
         m_context.platform.files.removeAbandonedPartFiles();
         MainWindowView& view = m_context.view;
-        view.setMainIcon(icon::kIdle);
+        view.setMainIcon(StatusIcon::Idle);
         view.SetMainCaptions();
         m_context.state.bInTray = true;
         view.AddTrayIcon();
@@ -90,7 +90,8 @@ void MainController::CheckEncoder()
     try {
         m_context.platform.encoders.CreateObject(QStringLiteral("WMEncEng.WMEncoder"));
     } catch (const std::exception& error) {
-        qWarning() << "encoder:" << error.what();
+        m_context.platform.log.write(
+            QStringLiteral("The encoder cannot be created: %1.").arg(QString::fromUtf8(error.what())));
         m_context.platform.messageBoxes.show(GetRcString(MessageId::EncoderMissing), GetRcString(MessageId::Title),
                                              MessageIcon::Critical, MessageButtons::Ok);
         EndProgram(exitcode::kFailure);
@@ -108,8 +109,8 @@ void MainController::onMenu(MenuEntry entry)
         switch (entry) {
         case MenuEntry::Settings: m_commands.SettingsCommand(); break;
         case MenuEntry::Power: m_commands.TogglePower(); break;
-        case MenuEntry::Stop: m_cycle.StopCommand(); break;
-        case MenuEntry::Start: m_cycle.StartCommand(); break;
+        case MenuEntry::Stop: m_commands.StopCommand(); break;
+        case MenuEntry::Start: m_commands.StartCommand(); break;
         case MenuEntry::OpenFolder: m_commands.OpenFolder(); break;
         case MenuEntry::OpenUrl: m_commands.OpenHomePage(); break;
         case MenuEntry::BugReport: m_commands.OpenReportPage(); break;

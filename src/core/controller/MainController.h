@@ -4,6 +4,7 @@
 #include "controller/MenuCommands.h"
 #include "controller/SettingsLoader.h"
 #include "cycle/ConversionJob.h"
+#include "cycle/FollowUps.h"
 #include "cycle/PollingCycle.h"
 #include "transfer/Transfer.h"
 
@@ -29,6 +30,8 @@ public:
     // returns from ending the process (tests) lets anyone see it. A tick or
     // command that comes after the end does nothing.
     std::optional<int> exitCode() const { return m_exitCode; }
+    // Where the countdown to stand-by is, for tests.
+    const StandbyCountdown& standby() const { return m_cycle.standby(); }
 
 private:
     void CheckEncoder();
@@ -39,6 +42,7 @@ private:
 
     ProgramContext& m_context;
     Transfer m_transfer;
+    FollowUps m_followUps;
     ConversionJob m_job;
     PollingCycle m_cycle;
     SettingsLoader m_loader;

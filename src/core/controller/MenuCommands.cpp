@@ -11,6 +11,33 @@ MenuCommands::MenuCommands(ProgramContext& context, SettingsLoader& loader)
 {
 }
 
+void MenuCommands::StopCommand()
+{
+    MainWindowView& view = m_context.view;
+    m_state.bStopped = true;
+    view.ShowStatus(GetRcString(MessageId::Stopped), StatusIcon::Stopped);
+    view.setMenuEnabled(MenuEntry::Start, true);
+    view.setMenuEnabled(MenuEntry::Settings, true);
+    view.setMenuEnabled(MenuEntry::Stop, false);
+    view.setMenuCaption(MenuEntry::Start, GetRcString(MessageId::Start));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(MessageId::Stopped));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(MessageId::Settings));
+    m_context.platform.events.processPending();
+    view.UnhookWindow();
+}
+
+void MenuCommands::StartCommand()
+{
+    MainWindowView& view = m_context.view;
+    m_state.bStopped = false;
+    view.setMenuEnabled(MenuEntry::Start, false);
+    view.setMenuEnabled(MenuEntry::Settings, false);
+    view.setMenuEnabled(MenuEntry::Stop, true);
+    view.setMenuCaption(MenuEntry::Start, GetRcString(MessageId::Running));
+    view.setMenuCaption(MenuEntry::Stop, GetRcString(MessageId::Stop));
+    view.setMenuCaption(MenuEntry::Settings, GetRcString(MessageId::SettingsWhileRunning));
+}
+
 // Values saved in the dialog wait for the settings command or the next start.
 void MenuCommands::SettingsButton()
 {

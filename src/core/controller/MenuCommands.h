@@ -11,6 +11,8 @@ class MenuCommands {
 public:
     MenuCommands(ProgramContext& context, SettingsLoader& loader);
 
+    void StopCommand();
+    void StartCommand();
     void SettingsButton();
     void SettingsCommand();
     void TogglePower();

@@ -31,21 +31,17 @@ void SettingsLoader::LoadSettings()
 
     const QString text = GetRcText(MessageId::TargetFolderIs, {FixDriveRoot(m_state.settings.sTargetFolder)});
     view.setStatusBoxText(text);
-    view.ShowStatus(text, icon::kIdle);
+    view.ShowStatus(text, StatusIcon::Idle);
     askStartTime();
     view.setTimerInterval(kTimerIntervalMs);
 }
 
-// The stored values as they are; only deletion and the run mode have defaults.
 SettingsValues SettingsLoader::readSettings()
 {
     const SettingsStore& store = m_context.settings;
-    SettingsValues defaults;
-    defaults.deleteSource = QStringLiteral("0");
-    defaults.runMode = QStringLiteral("0");
     const bool standby = store.ReadSetting(key::kStandby, QStringLiteral("0")) == QLatin1String("1");
     m_context.view.setMenuChecked(MenuEntry::Power, standby);
-    return ReadSettingsValues(store, defaults);
+    return ReadStoredValues(store);
 }
 
 std::optional<SettingsLoader::Problem> SettingsLoader::problemWith(const SettingsValues& values) const

@@ -10,9 +10,12 @@ constexpr int kRetryWaitMs = 100;
 
 } // namespace
 
-bool CreateDummyWMVFile(Files& files, const QString& nativePath, QString* problem)
+std::optional<QString> CreateDummyWMVFile(Files& files, const QString& nativePath)
 {
-    return files.createNewEmpty(nativePath, problem);
+    QString problem;
+    if (files.createNewEmpty(nativePath, &problem))
+        return std::nullopt;
+    return problem;
 }
 
 bool IsFileFree(const Files& files, const QString& path)
@@ -20,17 +23,18 @@ bool IsFileFree(const Files& files, const QString& path)
     return files.openShared(path) == ProbeResult::Opened;
 }
 
-RemoveOutcome DeleteFileUntilGone(Platform& platform, const QString& nativePath, const FileIdentity& identity,
-                                  const bool& bStopped, QString* problem)
+Removal DeleteFileUntilGone(Platform& platform, const QString& nativePath, const FileIdentity& identity,
+                            const bool& bStopped)
 {
     const QFileInfo where(nativePath);
     const QDateTime giveUp = platform.clock.now().addSecs(kDeleteBoundSeconds);
     platform.events.processPending();
     for (;;) {
-        const RemoveOutcome outcome =
-            platform.writers.removeUnwritten(where.path(), where.fileName(), identity, platform.files, problem);
-        if (outcome != RemoveOutcome::Failed || bStopped || platform.clock.now() >= giveUp)
-            return outcome;
+        Removal removal;
+        removal.outcome =
+            platform.writers.removeUnwritten(where.path(), where.fileName(), identity, platform.files, &removal.problem);
+        if (removal.outcome != RemoveOutcome::Failed || bStopped || platform.clock.now() >= giveUp)
+            return removal;
         // Wait briefly for whatever holds the file instead of spinning.
         platform.events.waitForEvents(kRetryWaitMs);
     }

@@ -30,13 +30,21 @@ void ShowFolderStatus(ProgramContext& context, MessageId message)
         text = state.failureStatus;
     if (!text.isEmpty()) {
         context.view.setStatusBoxText(text);
-        context.view.ShowStatus(text, icon::kStopped);
+        context.view.ShowStatus(text, StatusIcon::Stopped);
         return;
     }
     const Settings& settings = state.settings;
     text = GetRcText(message, {FixDriveRoot(settings.sTargetFolder), settings.sFileExt});
     context.view.setStatusBoxText(text);
-    context.view.ShowStatus(text, icon::kIdle);
+    context.view.ShowStatus(text, StatusIcon::Idle);
+}
+
+void ShowRecordingInProgress(ProgramContext& context, const QString& sRecordingFile)
+{
+    const QString text = GetRcText(MessageId::WaitForRecording, {sRecordingFile});
+    context.view.setStatusBoxText(text);
+    context.view.ShowStatus(text, StatusIcon::Busy);
+    context.view.repaint();
 }
 
 } // namespace tapemill

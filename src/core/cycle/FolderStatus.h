@@ -11,4 +11,7 @@ namespace tapemill {
 // that succeeded, is said instead, with the stop icon.
 void ShowFolderStatus(ProgramContext& context, MessageId message);
 
+// Says that a recording (its Windows path) is being written and waits.
+void ShowRecordingInProgress(ProgramContext& context, const QString& sRecordingFile);
+
 } // namespace tapemill

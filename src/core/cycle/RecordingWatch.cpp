@@ -4,18 +4,9 @@
 
 namespace tapemill {
 
-bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile)
-{
-    sRecordingFile.clear();
-    if (context.state.settings.runMode == RunMode::Once)
-        return true;
-    return NoRecordingInProgress(context, listing, sRecordingFile);
-}
-
-bool NoRecordingInProgress(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile)
+std::optional<QString> recordingInProgress(ProgramContext& context, const TargetListing& listing)
 {
     MainState& state = context.state;
-    sRecordingFile.clear();
     Platform& platform = context.platform;
     const QString& folder = listing.nativeFolder();
     platform.writers.refresh(folder);
@@ -26,22 +17,21 @@ bool NoRecordingInProgress(ProgramContext& context, const TargetListing& listing
         if (state.bStopped)
             break;
         const WriterVerdict verdict = platform.writers.look(folder, name);
-        if (verdict.check == WriterCheck::Writer) {
-            sRecordingFile = state.settings.sTargetFolder / name;
-            return false;
-        }
+        if (verdict.check == WriterCheck::Writer)
+            return state.settings.sTargetFolder / name;
         if (verdict.check == WriterCheck::NotARecording)
             state.passedOver.note(platform.log, state.settings.sTargetFolder / name,
                                   QStringLiteral("no recording (%1)").arg(verdict.reason));
         platform.events.keepResponsive();
     }
-    return true;
+    return std::nullopt;
 }
 
-bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile)
+std::optional<QString> recordingToWaitFor(ProgramContext& context)
 {
-    return CheckRecordingFinished(context, TargetListing::take(context.platform.files, context.state.settings),
-                                  sRecordingFile);
+    if (context.state.settings.runMode == RunMode::Once)
+        return std::nullopt;
+    return recordingInProgress(context, TargetListing::take(context.platform.files, context.state.settings));
 }
 
 } // namespace tapemill

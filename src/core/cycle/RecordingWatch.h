@@ -4,19 +4,18 @@
 #include "cycle/TargetListing.h"
 
 #include <QString>
+#include <optional>
 
 namespace tapemill {
 
-// True when no movie file of the listing is being written; otherwise false
-// with the first such file in sRecordingFile. Always true in run-once mode.
-// A file that is no recording (special, unreadable) holds nothing back: it
-// is passed over and said once in the log.
-bool CheckRecordingFinished(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile);
+// The first movie file of the listing that is being written (its Windows
+// path), if any: what stand-by and, in run-always mode, conversions wait
+// for. A file that is no recording (special, unreadable) holds nothing back:
+// it is passed over and said once in the log.
+std::optional<QString> recordingInProgress(ProgramContext& context, const TargetListing& listing);
 
-// The same in either mode: what stand-by waits for.
-bool NoRecordingInProgress(ProgramContext& context, const TargetListing& listing, QString& sRecordingFile);
-
-// The same on a listing of its own.
-bool CheckRecordingFinished(ProgramContext& context, QString& sRecordingFile);
+// The same on a listing of its own, in run-always mode only: a run-once run
+// converts regardless.
+std::optional<QString> recordingToWaitFor(ProgramContext& context);
 
 } // namespace tapemill

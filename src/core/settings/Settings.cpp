@@ -1,17 +1,9 @@
 #include "Settings.h"
 
 #include "Catalogue.h"
+#include "settings/SettingsTable.h"
 
 namespace tapemill {
-
-namespace {
-
-bool isOn(const QString& flag)
-{
-    return flag == kFlagOn;
-}
-
-} // namespace
 
 Settings SettingsFromValues(const SettingsValues& values)
 {
@@ -21,13 +13,14 @@ Settings SettingsFromValues(const SettingsValues& values)
     settings.sFileExt = settings.nExtIndex == kOtherExtensionChoice ? values.otherExt
                                                                     : GetRcString(extensionMessage(settings.nExtIndex));
     settings.sSessionFile = WinPath(values.sessionFile);
-    settings.bUseMemoryCard = isOn(values.useMemoryCard);
     if (!values.cardDrive.isEmpty())
         settings.cCardDrive = values.cardDrive[0];
-    settings.bUseLocalFolder = isOn(values.useLocalFolder);
     settings.sLocalFolder = WinPath(values.localFolder);
-    settings.bDeleteSource = isOn(values.deleteSource);
     settings.runMode = values.runMode == kFlagOff ? RunMode::Always : RunMode::Once;
+    for (const Setting& setting : SettingsTable()) {
+        if (setting.flag)
+            settings.*setting.flag = values.*setting.text == kFlagOn;
+    }
     return settings;
 }
 

@@ -26,7 +26,7 @@ struct Settings {
     RunMode runMode = RunMode::Always;
 };
 
-// The settings of values that passed validation.
+// The settings of values that passed validation. A flag is on for "1" alone.
 Settings SettingsFromValues(const SettingsValues& values);
 
 } // namespace tapemill

@@ -1,6 +1,29 @@
 #include "SettingsValues.h"
 
+#include "settings/SettingsTable.h"
+
 namespace tapemill {
+
+namespace {
+
+QString startUpDefault(const Setting& setting)
+{
+    return setting.missing == Default::Zero ? kFlagOff : QString();
+}
+
+QString defaultToEdit(const Setting& setting, const Platform& platform)
+{
+    switch (setting.missing) {
+    case Default::Empty: return {};
+    case Default::Zero:
+    case Default::ZeroToEdit: return kFlagOff;
+    case Default::ProgramFolderToEdit: return platform.programFolder;
+    case Default::ShippedSessionToEdit: return DefaultSessionFile(platform);
+    }
+    return {};
+}
+
+} // namespace
 
 QString DefaultSessionFile(const Platform& platform)
 {
@@ -12,49 +35,30 @@ QString DefaultSessionFile(const Platform& platform)
     return {};
 }
 
-SettingsValues ReadSettingsValues(const SettingsStore& store, const SettingsValues& defaults)
+SettingsValues ReadStoredValues(const SettingsStore& store)
 {
     SettingsValues values;
-    values.targetFolder = store.ReadSetting(key::kTargetFolder, defaults.targetFolder);
-    values.extIndex = store.ReadSetting(key::kExtIndex, defaults.extIndex);
-    values.otherExt = store.ReadSetting(key::kOtherExt, defaults.otherExt);
-    values.sessionFile = store.ReadSetting(key::kSessionFile, defaults.sessionFile);
-    values.useMemoryCard = store.ReadSetting(key::kUseMemoryCard, defaults.useMemoryCard);
-    values.cardDrive = store.ReadSetting(key::kCardDrive, defaults.cardDrive);
-    values.useLocalFolder = store.ReadSetting(key::kUseLocalFolder, defaults.useLocalFolder);
-    values.localFolder = store.ReadSetting(key::kLocalFolder, defaults.localFolder);
-    values.runMode = store.ReadSetting(key::kRunMode, defaults.runMode);
-    values.deleteSource = store.ReadSetting(key::kDeleteSource, defaults.deleteSource);
+    for (const Setting& setting : SettingsTable())
+        values.*setting.text = store.ReadSetting(setting.key, startUpDefault(setting));
     return values;
 }
 
-SettingsValues ReadSettingsValues(const Platform& platform, const SettingsStore& store)
+SettingsValues ReadValuesToEdit(const Platform& platform, const SettingsStore& store)
 {
-    SettingsValues defaults;
-    defaults.targetFolder = platform.programFolder;
-    defaults.extIndex = kFlagOff;
-    defaults.sessionFile = DefaultSessionFile(platform);
-    defaults.useMemoryCard = kFlagOff;
-    defaults.useLocalFolder = kFlagOff;
-    defaults.runMode = kFlagOff;
-    defaults.deleteSource = kFlagOff;
-    SettingsValues values = ReadSettingsValues(store, defaults);
-    values.cardDrive = values.cardDrive.left(1);
+    SettingsValues values;
+    for (const Setting& setting : SettingsTable()) {
+        const QString text = store.ReadSetting(setting.key, defaultToEdit(setting, platform));
+        // The drive is chosen by its letter alone.
+        values.*setting.text = setting.kind == SettingKind::CardDrive ? text.left(1) : text;
+    }
     return values;
 }
 
 bool WriteSettingsValues(SettingsStore& store, const SettingsValues& values)
 {
-    const QList<std::pair<int, QString>> keys = {
-        {key::kTargetFolder, values.targetFolder},     {key::kExtIndex, values.extIndex},
-        {key::kOtherExt, values.otherExt},             {key::kSessionFile, values.sessionFile},
-        {key::kDeleteSource, values.deleteSource},     {key::kUseMemoryCard, values.useMemoryCard},
-        {key::kCardDrive, values.cardDrive},           {key::kUseLocalFolder, values.useLocalFolder},
-        {key::kLocalFolder, values.localFolder},       {key::kRunMode, values.runMode},
-    };
     bool allWritten = true;
-    for (const auto& [key, value] : keys)
-        allWritten = store.WriteSetting(key, value) && allWritten;
+    for (const Setting* setting : SettingsInFileOrder())
+        allWritten = store.WriteSetting(setting->key, values.*setting->text) && allWritten;
     return allWritten;
 }
 

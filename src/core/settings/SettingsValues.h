@@ -15,7 +15,7 @@ inline const QString kFlagOn = QStringLiteral("1");
 inline const QString kFlagOff = QStringLiteral("0");
 
 // The settings that the settings dialog edits, as texts of the settings
-// file: keys 0 to 6 and 11 to 13.
+// file: keys 0 to 6 and 11 to 13. The settings table says what each is.
 struct SettingsValues {
     QString targetFolder;   // key 0
     QString extIndex;       // key 1, "0" to "5"
@@ -33,14 +33,14 @@ struct SettingsValues {
 // PPC2002SMALL.WME, else its PPC2002.WME, else none.
 QString DefaultSessionFile(const Platform& platform);
 
-// The stored values; a missing key gives the value of the defaults.
-SettingsValues ReadSettingsValues(const SettingsStore& store, const SettingsValues& defaults);
+// The stored values as the program starts with them.
+SettingsValues ReadStoredValues(const SettingsStore& store);
 
-// The stored values with the defaults the settings dialog shows when a key is
-// missing.
-SettingsValues ReadSettingsValues(const Platform& platform, const SettingsStore& store);
+// The stored values as the settings dialog and --configure show them, with
+// the values they offer for missing keys.
+SettingsValues ReadValuesToEdit(const Platform& platform, const SettingsStore& store);
 
-// Writes the values in the settings dialog's order; false when one did not
+// Writes the values in the settings file's order; false when one did not
 // reach the file.
 bool WriteSettingsValues(SettingsStore& store, const SettingsValues& values);
 

@@ -63,6 +63,11 @@ QString codecMessage(const Platform& platform, const QString& sessionFile)
     return message;
 }
 
+Verdict fails(MessageId message)
+{
+    return {GetRcString(message), {}};
+}
+
 } // namespace
 
 QString TrimBlanks(const QString& text)
@@ -76,58 +81,86 @@ QString TrimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString ValidateSettings(const Platform& platform, const SettingsValues& values)
+Verdict CheckTargetFolder(const Platform& platform, const SettingsValues& values)
 {
     if (!beginsWithDriveRoot(values.targetFolder))
-        return GetRcString(MessageId::TargetFolderIncorrect);
+        return fails(MessageId::TargetFolderIncorrect);
     if (!onFixedDrive(platform.drives, values.targetFolder))
-        return GetRcString(MessageId::TargetNotFixed);
+        return fails(MessageId::TargetNotFixed);
     if (!values.targetFolder.endsWith(QStringLiteral(":\\")) && !somethingExistsAt(platform.files, values.targetFolder))
-        return GetRcString(MessageId::TargetFolderIncorrect);
+        return fails(MessageId::TargetFolderIncorrect);
+    return {};
+}
 
+Verdict CheckExtension(const Platform&, const SettingsValues& values)
+{
     if (!isExtensionChoice(values.extIndex))
-        return GetRcString(MessageId::ExtensionBroken);
-    if (values.extIndex == kOtherChoice) {
-        const QString extension = TrimBlanks(values.otherExt);
-        if (extension.isEmpty())
-            return GetRcString(MessageId::OtherExtensionMissing);
-        if (extension.toUpper() == QStringLiteral("WMV"))
-            return GetRcString(MessageId::OtherExtensionWmv);
-        if (values.otherExt.contains(u'.'))
-            return GetRcString(MessageId::OtherExtensionPeriod);
-    }
+        return fails(MessageId::ExtensionBroken);
+    if (values.extIndex != kOtherChoice)
+        return {};
+    const QString extension = TrimBlanks(values.otherExt);
+    if (extension.isEmpty())
+        return fails(MessageId::OtherExtensionMissing);
+    if (extension.toUpper() == QStringLiteral("WMV"))
+        return fails(MessageId::OtherExtensionWmv);
+    if (values.otherExt.contains(u'.'))
+        return fails(MessageId::OtherExtensionPeriod);
+    return {};
+}
 
+Verdict CheckSessionFile(const Platform& platform, const SettingsValues& values)
+{
     if (!beginsWithDriveRoot(values.sessionFile) || values.sessionFile.right(4).toUpper() != QStringLiteral(".WME"))
-        return GetRcString(MessageId::SessionFileIncorrect);
+        return fails(MessageId::SessionFileIncorrect);
     if (!onFixedDrive(platform.drives, values.sessionFile))
-        return GetRcString(MessageId::SessionNotFixed);
+        return fails(MessageId::SessionNotFixed);
     if (!platform.files.fileExists(values.sessionFile))
-        return GetRcString(MessageId::SessionFileIncorrect);
+        return fails(MessageId::SessionFileIncorrect);
     // Every conversion writes its paths into the session file.
     if (const QString why = platform.files.whyNotReplaceable(values.sessionFile); !why.isEmpty())
-        return GetRcText(MessageId::SessionNotRewritable, {values.sessionFile, why});
-
+        return {GetRcText(MessageId::SessionNotRewritable, {values.sessionFile, why}), {}};
     // A codec problem does not end the checks: a later failure is the one shown.
-    QString pending;
     try {
-        pending = codecMessage(platform, values.sessionFile);
+        return {{}, codecMessage(platform, values.sessionFile)};
     } catch (const Error&) {
-        return GetRcString(MessageId::SessionFileIncorrect);
+        return fails(MessageId::SessionFileIncorrect);
     }
+}
 
+Verdict CheckCardDrive(const Platform&, const SettingsValues& values)
+{
     if (values.useMemoryCard == kFlagOn && values.cardDrive.isEmpty())
-        return GetRcString(MessageId::CardDriveMissing);
-    if (values.useLocalFolder == kFlagOn && values.localFolder.isEmpty())
-        return GetRcString(MessageId::LocalFolderMissing);
+        return fails(MessageId::CardDriveMissing);
+    return {};
+}
 
+Verdict CheckLocalFolder(const Platform& platform, const SettingsValues& values)
+{
+    if (values.useLocalFolder == kFlagOn && values.localFolder.isEmpty())
+        return fails(MessageId::LocalFolderMissing);
     // A local folder is checked whenever one is given, used or not.
     if (TrimBlanks(values.localFolder).isEmpty())
-        return pending;
+        return {};
     if (!onFixedDrive(platform.drives, values.localFolder))
-        return GetRcString(MessageId::LocalFolderNotFixed);
+        return fails(MessageId::LocalFolderNotFixed);
     if (values.localFolder == values.targetFolder)
-        return GetRcString(MessageId::LocalFolderIsTarget);
-    return pending;
+        return fails(MessageId::LocalFolderIsTarget);
+    return {};
+}
+
+QString ValidateSettings(const Platform& platform, const SettingsValues& values)
+{
+    QString notice;
+    for (const Setting& setting : SettingsTable()) {
+        if (!setting.check)
+            continue;
+        const Verdict verdict = setting.check(platform, values);
+        if (!verdict.failure.isEmpty())
+            return verdict.failure;
+        if (notice.isEmpty())
+            notice = verdict.notice;
+    }
+    return notice;
 }
 
 } // namespace tapemill

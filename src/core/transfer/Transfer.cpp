@@ -104,7 +104,7 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
         writeChunk(out, chunk);
         done += chunk.size();
         const int percent = static_cast<int>(double(done) / double(total) * 100);
-        m_status.ShowStatus(GetRcText(MessageId::Transferring, {QString::number(percent), destination}), icon::kTransfer);
+        m_status.ShowStatus(GetRcText(MessageId::Transferring, {QString::number(percent), destination}), StatusIcon::Transfer);
         events.processPending();
     }
     if (done != total)
@@ -127,7 +127,7 @@ std::optional<FileIdentity> Transfer::earlierCopy(const QString& destination) co
 
 bool Transfer::TransferToCard(const Conversion& conversion, QChar cardDrive)
 {
-    m_status.ShowStatus(GetRcString(MessageId::PreparingCardTransfer), icon::kTransfer);
+    m_status.ShowStatus(GetRcString(MessageId::PreparingCardTransfer), StatusIcon::Transfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
     return copyTo(conversion, winpath::driveRootOf(cardDrive), whyNotToCard(cardDrive, conversion.output));
@@ -135,7 +135,7 @@ bool Transfer::TransferToCard(const Conversion& conversion, QChar cardDrive)
 
 bool Transfer::TransferToLocalFolder(const Conversion& conversion, const QString& sLocalFolder)
 {
-    m_status.ShowStatus(GetRcString(MessageId::PreparingLocalTransfer), icon::kTransfer);
+    m_status.ShowStatus(GetRcString(MessageId::PreparingLocalTransfer), StatusIcon::Transfer);
     m_status.flushStatus();
     m_platform.clock.sleepMs(kPreparationWaitMs);
     return copyTo(conversion, sLocalFolder, whyNotToLocalFolder(sLocalFolder, conversion.output));

@@ -7,6 +7,7 @@
 #include "dialogs/NamedWidget.h"
 #include "settings/DriveList.h"
 #include "settings/ExpectedSize.h"
+#include "settings/SettingsTable.h"
 #include "settings/Validation.h"
 
 #include <QCheckBox>
@@ -150,7 +151,10 @@ void frmSettings::createControls()
     chkLocalFolder = named<QCheckBox>(this, "chkLocalFolder");
     txtLocalFolder = named<QLineEdit>(this, "txtLocalFolder");
     cmdRefLocalFolder = browseButton(this, "cmdRefLocalFolder");
-    chkDeleteAfterConvert = named<QCheckBox>(this, "chkDeleteAfterConvert");
+    for (const Setting& setting : SettingsTable()) {
+        if (setting.kind == SettingKind::Flag && !OthersDependOn(setting))
+            m_plainFlags.append(named<QCheckBox>(this, setting.control));
+    }
 
     cmdCancelExit = named<QPushButton>(this, "cmdCancelExit");
     cmdCancelExit->setAutoDefault(false);
@@ -190,7 +194,8 @@ void frmSettings::layOutControls()
     layout->addLayout(row({cmbDrives, lblWarning, cmdRefresh}, true));
     layout->addWidget(chkLocalFolder);
     layout->addLayout(row({txtLocalFolder, cmdRefLocalFolder}));
-    layout->addWidget(chkDeleteAfterConvert);
+    for (QCheckBox* flag : m_plainFlags)
+        layout->addWidget(flag);
     auto* buttons = row({cmdCancelExit});
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -235,14 +240,15 @@ void frmSettings::SetCaptions(const QString& sFrmSettingsTitle)
     lblWMEURL->setText(GetRcString(MessageId::SessionDownloadLink));
     cmdRefWMEFile->setText(GetRcString(MessageId::SessionFileBrowseButton));
     lblOptions->setText(GetRcString(MessageId::OptionalFields));
-    chkMemoryCard->setText(GetRcString(MessageId::UseMemoryCard));
     lblWarning->setText(GetRcString(MessageId::SettingsWarning));
     cmdRefresh->setText(GetRcString(MessageId::RefreshDrives));
-    chkLocalFolder->setText(GetRcString(MessageId::UseLocalFolder));
     cmdRefLocalFolder->setText(GetRcString(MessageId::BrowseButton));
-    chkDeleteAfterConvert->setText(GetRcString(MessageId::DeleteSource));
     cmdCancelExit->setText(GetRcString(MessageId::ExitWithoutSettings));
     cmdOK->setText(GetRcString(MessageId::OkButton));
+    for (const Setting& setting : SettingsTable()) {
+        if (setting.kind == SettingKind::Flag)
+            controlOf<QCheckBox>(setting)->setText(GetRcString(*setting.caption));
+    }
     UpdateExpectedSize(QString());
 
     for (int choice = 0; choice < kExtensionCount; ++choice)
@@ -253,31 +259,61 @@ void frmSettings::SetCaptions(const QString& sFrmSettingsTitle)
 
 void frmSettings::LoadDialogValues()
 {
-    const SettingsValues values = ReadSettingsValues(m_platform, m_store);
-    txtFolder->setText(values.targetFolder);
-    bool isNumber = false;
-    const int extension = values.extIndex.toInt(&isNumber);
-    if (isNumber && extension >= 0 && extension < kExtensionCount)
-        cmbFileExtension->setCurrentIndex(extension);
-    txtFileExt->setText(values.otherExt);
-
-    txtWMEFile->setText(values.sessionFile);
+    const SettingsValues values = ReadValuesToEdit(m_platform, m_store);
+    for (const Setting& setting : SettingsTable())
+        showValue(setting, values.*setting.text);
     if (!txtWMEFile->text().isEmpty() && m_platform.files.fileExists(txtWMEFile->text()))
         UpdateExpectedSize(txtWMEFile->text());
-
-    chkMemoryCard->setChecked(isOn(values.useMemoryCard));
-    for (int item = 0; item < cmbDrives->count(); ++item) {
-        if (!values.cardDrive.isEmpty() && cmbDrives->itemText(item).left(1) == values.cardDrive)
-            cmbDrives->setCurrentIndex(item);
-    }
-    chkLocalFolder->setChecked(isOn(values.useLocalFolder));
-    txtLocalFolder->setText(values.localFolder);
-    if (values.runMode == kFlagOff)
-        optAlways->setChecked(true);
-    else
-        optTimer->setChecked(true);
-    chkDeleteAfterConvert->setChecked(isOn(values.deleteSource));
     ApplyExtensionRule();
+}
+
+template <typename Control>
+Control* frmSettings::controlOf(const Setting& setting) const
+{
+    return findChild<Control*>(QString::fromLatin1(setting.control));
+}
+
+void frmSettings::showValue(const Setting& setting, const QString& text)
+{
+    switch (setting.kind) {
+    case SettingKind::Path:
+    case SettingKind::OtherExtension:
+    case SettingKind::SessionFile: controlOf<QLineEdit>(setting)->setText(text); break;
+    case SettingKind::Flag: controlOf<QCheckBox>(setting)->setChecked(isOn(text)); break;
+    case SettingKind::ExtensionChoice: {
+        bool isNumber = false;
+        const int extension = text.toInt(&isNumber);
+        if (isNumber && extension >= 0 && extension < kExtensionCount)
+            controlOf<QComboBox>(setting)->setCurrentIndex(extension);
+        break;
+    }
+    case SettingKind::CardDrive: {
+        auto* drives = controlOf<QComboBox>(setting);
+        for (int item = 0; item < drives->count(); ++item) {
+            if (!text.isEmpty() && drives->itemText(item).left(1) == text)
+                drives->setCurrentIndex(item);
+        }
+        break;
+    }
+    case SettingKind::RunMode:
+        // The control is the run-once option; run always is chosen from the start.
+        controlOf<QRadioButton>(setting)->setChecked(text != kFlagOff);
+        break;
+    }
+}
+
+QString frmSettings::shownValue(const Setting& setting) const
+{
+    switch (setting.kind) {
+    case SettingKind::Path:
+    case SettingKind::OtherExtension:
+    case SettingKind::SessionFile: return controlOf<QLineEdit>(setting)->text();
+    case SettingKind::Flag: return flagOf(controlOf<QCheckBox>(setting));
+    case SettingKind::ExtensionChoice: return QString::number(controlOf<QComboBox>(setting)->currentIndex());
+    case SettingKind::CardDrive: return controlOf<QComboBox>(setting)->currentText().left(1);
+    case SettingKind::RunMode: return controlOf<QRadioButton>(setting)->isChecked() ? kFlagOn : kFlagOff;
+    }
+    return {};
 }
 
 void frmSettings::ApplyExtensionRule()
@@ -315,16 +351,8 @@ void frmSettings::UpdateExpectedSize(const QString& sessionFile)
 SettingsValues frmSettings::dialogValues() const
 {
     SettingsValues values;
-    values.targetFolder = txtFolder->text();
-    values.extIndex = QString::number(cmbFileExtension->currentIndex());
-    values.otherExt = txtFileExt->text();
-    values.sessionFile = txtWMEFile->text();
-    values.useMemoryCard = flagOf(chkMemoryCard);
-    values.cardDrive = cmbDrives->currentText().left(1);
-    values.runMode = optAlways->isChecked() ? kFlagOff : kFlagOn;
-    values.deleteSource = flagOf(chkDeleteAfterConvert);
-    values.useLocalFolder = flagOf(chkLocalFolder);
-    values.localFolder = txtLocalFolder->text();
+    for (const Setting& setting : SettingsTable())
+        values.*setting.text = shownValue(setting);
     return values;
 }
 

@@ -4,7 +4,10 @@
 #include "dialogs/ButtonClosedDialog.h"
 #include "dialogs/Pickers.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsTable.h"
 #include "settings/SettingsValues.h"
+
+#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -51,6 +54,11 @@ private:
     void UpdateExpectedSize(const QString& sessionFile);
     // What SaveSettings writes: the dialog's values.
     SettingsValues dialogValues() const;
+    // A setting's control, found by its object name.
+    template <typename Control>
+    Control* controlOf(const Setting& setting) const;
+    void showValue(const Setting& setting, const QString& text);
+    QString shownValue(const Setting& setting) const;
 
     void onRefFolder();
     void onRefLocalFolder();
@@ -92,7 +100,7 @@ private:
     QCheckBox* chkLocalFolder = nullptr;
     QLineEdit* txtLocalFolder = nullptr;
     QPushButton* cmdRefLocalFolder = nullptr;
-    QCheckBox* chkDeleteAfterConvert = nullptr;
+    QList<QCheckBox*> m_plainFlags; // the flags no other setting depends on
     QPushButton* cmdCancelExit = nullptr;
     QPushButton* cmdOK = nullptr;
 };

@@ -19,7 +19,7 @@ ConsoleTrayHost::ConsoleTrayHost(const Clock& clock, std::ostream& out, bool ter
 {
 }
 
-void ConsoleTrayHost::showProgress(int, const QString&, const QString& progress)
+void ConsoleTrayHost::showProgress(StatusIcon, const QString&, const QString& progress)
 {
     if (!m_terminal)
         return;
@@ -27,7 +27,7 @@ void ConsoleTrayHost::showProgress(int, const QString&, const QString& progress)
     m_progressShown = true;
 }
 
-void ConsoleTrayHost::trayModify(int iconId, const QString&)
+void ConsoleTrayHost::trayModify(StatusIcon iconId, const QString&)
 {
     if (m_progressShown) {
         m_out << kOverwriteLine;
@@ -39,18 +39,21 @@ void ConsoleTrayHost::trayModify(int iconId, const QString&)
     m_out << line.toStdString() << std::endl;
 }
 
-QString ConsoleTrayHost::stateWord(int iconId)
+QString ConsoleTrayHost::stateWord(StatusIcon iconId)
 {
     switch (iconId) {
-    case icon::kIdle:
+    case StatusIcon::Idle:
         return QStringLiteral("idle");
-    case icon::kBusy:
+    case StatusIcon::Busy:
         return QStringLiteral("busy");
-    case icon::kTransfer:
+    case StatusIcon::Transfer:
         return QStringLiteral("transfer");
-    default:
-        return QStringLiteral("stopped");
+    case StatusIcon::Attention:
+        return QStringLiteral("attention");
+    case StatusIcon::Stopped:
+        break;
     }
+    return QStringLiteral("stopped");
 }
 
 // The status's own line breaks become " / "; anything else that would break

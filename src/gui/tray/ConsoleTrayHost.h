@@ -18,15 +18,15 @@ public:
     ConsoleTrayHost(const Clock& clock, std::ostream& out, bool terminal = false);
 
     void setCaption(const QString& caption) override { m_caption = caption; }
-    void setWindowIcon(int) override {}
-    void trayAdd(int, const QString&) override {}
-    void trayModify(int iconId, const QString& tip) override;
-    void showProgress(int iconId, const QString& tip, const QString& progress) override;
+    void setWindowIcon(StatusIcon) override {}
+    void trayAdd(StatusIcon, const QString&) override {}
+    void trayModify(StatusIcon iconId, const QString& tip) override;
+    void showProgress(StatusIcon iconId, const QString& tip, const QString& progress) override;
     void trayDelete() override {}
     void hideWindow() override {}
 
     // The word that names a status icon's state on the console.
-    static QString stateWord(int iconId);
+    static QString stateWord(StatusIcon iconId);
     // The text on one line.
     static QString oneLine(const QString& text);
 

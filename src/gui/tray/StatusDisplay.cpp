@@ -6,11 +6,11 @@
 namespace tapemill {
 
 StatusDisplay::StatusDisplay(TrayHost& host, bool& bInTray, const bool& bStopped)
-    : m_host(host), m_inTray(bInTray), m_stopped(bStopped), m_iconId(icon::kIdle)
+    : m_host(host), m_inTray(bInTray), m_stopped(bStopped), m_iconId(StatusIcon::Idle)
 {
 }
 
-void StatusDisplay::ShowStatus(const QString& text, int iconId)
+void StatusDisplay::ShowStatus(const QString& text, StatusIcon iconId)
 {
     if (!m_inTray) {
         setCaption(GetRcString(MessageId::Title));
@@ -23,7 +23,7 @@ void StatusDisplay::ShowStatus(const QString& text, int iconId)
     setCaption(text);
     m_progress.clear();
     // A transfer stays red while stopped; every other status shows white.
-    setIcon(m_stopped && iconId != icon::kTransfer ? icon::kStopped : iconId);
+    setIcon(m_stopped && iconId != StatusIcon::Transfer ? StatusIcon::Stopped : iconId);
     m_host.trayModify(m_iconId, tip());
 }
 
@@ -54,7 +54,7 @@ void StatusDisplay::setCaption(const QString& caption)
     m_host.setCaption(caption);
 }
 
-void StatusDisplay::setIcon(int iconId)
+void StatusDisplay::setIcon(StatusIcon iconId)
 {
     m_iconId = iconId;
     m_host.setWindowIcon(iconId);

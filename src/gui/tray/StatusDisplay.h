@@ -18,7 +18,7 @@ public:
     // written here by AddTrayIcon and RemoveTrayIcon.
     StatusDisplay(TrayHost& host, bool& bInTray, const bool& bStopped);
 
-    void ShowStatus(const QString& text, int iconId);
+    void ShowStatus(const QString& text, StatusIcon iconId);
     // How far a conversion is, on a second line of the tip that the cut of
     // the status does not touch; a new status drops it.
     void ShowProgress(const QString& progress);
@@ -28,10 +28,10 @@ public:
     // The caption and icon set outside a status: the program's title by
     // SetMainCaptions, the program's icon at start-up.
     void setCaption(const QString& caption);
-    void setIcon(int iconId);
+    void setIcon(StatusIcon iconId);
 
     const QString& caption() const { return m_caption; }
-    int iconId() const { return m_iconId; }
+    StatusIcon iconId() const { return m_iconId; }
 
 private:
     QString tip() const;
@@ -41,7 +41,7 @@ private:
     const bool& m_stopped;
     QString m_caption;
     QString m_progress;
-    int m_iconId;
+    StatusIcon m_iconId;
 };
 
 } // namespace tapemill

@@ -16,14 +16,16 @@ struct IconDesign {
     QRgb fill;
 };
 
-IconDesign designOf(int iconId)
+IconDesign designOf(StatusIcon iconId)
 {
     switch (iconId) {
-    case icon::kIdle: return {":/icons/idle.svg", qRgb(0, 0, 255)};
-    case icon::kBusy: return {":/icons/busy.svg", qRgb(255, 255, 0)};
-    case icon::kTransfer: return {":/icons/transfer.svg", qRgb(255, 0, 0)};
-    default: return {":/icons/stopped.svg", qRgb(255, 255, 255)};
+    case StatusIcon::Idle: return {":/icons/idle.svg", qRgb(0, 0, 255)};
+    case StatusIcon::Busy: return {":/icons/busy.svg", qRgb(255, 255, 0)};
+    case StatusIcon::Transfer: return {":/icons/transfer.svg", qRgb(255, 0, 0)};
+    case StatusIcon::Attention: return {":/icons/attention.svg", qRgb(255, 128, 0)};
+    case StatusIcon::Stopped: break;
     }
+    return {":/icons/stopped.svg", qRgb(255, 255, 255)};
 }
 
 // Tray hosts ask for 16 to 48 pixels, twice that on a high-resolution
@@ -32,16 +34,16 @@ constexpr std::array kIconSizes{16, 22, 24, 32, 44, 48, 64, 96, 128};
 
 } // namespace
 
-QImage statusIconImage(int iconId, int size)
+QImage statusIconImage(StatusIcon iconId, int size)
 {
     return renderSvg(QString::fromLatin1(designOf(iconId).file), size);
 }
 
-QIcon statusIcon(int iconId)
+QIcon statusIcon(StatusIcon iconId)
 {
     // Each picture is drawn once: the tray and the window ask again on every
     // change of status. Images, unlike pixmaps, may outlive the application.
-    static QHash<int, QList<QImage>> drawn;
+    static QHash<StatusIcon, QList<QImage>> drawn;
     auto images = drawn.find(iconId);
     if (images == drawn.end()) {
         QList<QImage> sizes;
@@ -55,14 +57,14 @@ QIcon statusIcon(int iconId)
     return icon;
 }
 
-QRgb statusIconFill(int iconId)
+QRgb statusIconFill(StatusIcon iconId)
 {
     return designOf(iconId).fill;
 }
 
 QIcon programIcon()
 {
-    return statusIcon(icon::kIdle);
+    return statusIcon(StatusIcon::Idle);
 }
 
 } // namespace tapemill

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatusSink.h"
+
 #include <QString>
 
 namespace tapemill {
@@ -12,11 +14,11 @@ public:
     virtual ~TrayHost() = default;
     virtual void setCaption(const QString& caption) = 0;
     // Makes the status icon the window's icon and repaints the window.
-    virtual void setWindowIcon(int iconId) = 0;
-    virtual void trayAdd(int iconId, const QString& tip) = 0;
-    virtual void trayModify(int iconId, const QString& tip) = 0;
+    virtual void setWindowIcon(StatusIcon iconId) = 0;
+    virtual void trayAdd(StatusIcon iconId, const QString& tip) = 0;
+    virtual void trayModify(StatusIcon iconId, const QString& tip) = 0;
     // The tip has changed only in its second line, how far a conversion is.
-    virtual void showProgress(int iconId, const QString& tip, const QString& progress) = 0;
+    virtual void showProgress(StatusIcon iconId, const QString& tip, const QString& progress) = 0;
     virtual void trayDelete() = 0;
     virtual void hideWindow() = 0;
 };

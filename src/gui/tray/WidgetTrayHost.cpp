@@ -14,13 +14,13 @@ void WidgetTrayHost::setCaption(const QString& caption)
     m_window.setWindowTitle(caption);
 }
 
-void WidgetTrayHost::setWindowIcon(int iconId)
+void WidgetTrayHost::setWindowIcon(StatusIcon iconId)
 {
     m_window.setWindowIcon(statusIcon(iconId));
     m_window.update();
 }
 
-void WidgetTrayHost::trayAdd(int iconId, const QString& tip)
+void WidgetTrayHost::trayAdd(StatusIcon iconId, const QString& tip)
 {
     m_tray.setIcon(statusIcon(iconId));
     m_tray.setToolTip(tip);
@@ -31,13 +31,13 @@ void WidgetTrayHost::trayAdd(int iconId, const QString& tip)
     m_tray.show();
 }
 
-void WidgetTrayHost::trayModify(int iconId, const QString& tip)
+void WidgetTrayHost::trayModify(StatusIcon iconId, const QString& tip)
 {
     m_tray.setIcon(statusIcon(iconId));
     m_tray.setToolTip(tip);
 }
 
-void WidgetTrayHost::showProgress(int, const QString& tip, const QString&)
+void WidgetTrayHost::showProgress(StatusIcon, const QString& tip, const QString&)
 {
     m_tray.setToolTip(tip);
 }

@@ -13,10 +13,10 @@ public:
     WidgetTrayHost(QWidget& window, QSystemTrayIcon& tray);
 
     void setCaption(const QString& caption) override;
-    void setWindowIcon(int iconId) override;
-    void trayAdd(int iconId, const QString& tip) override;
-    void trayModify(int iconId, const QString& tip) override;
-    void showProgress(int iconId, const QString& tip, const QString& progress) override;
+    void setWindowIcon(StatusIcon iconId) override;
+    void trayAdd(StatusIcon iconId, const QString& tip) override;
+    void trayModify(StatusIcon iconId, const QString& tip) override;
+    void showProgress(StatusIcon iconId, const QString& tip, const QString& progress) override;
     void trayDelete() override;
     void hideWindow() override;
 

@@ -23,11 +23,11 @@ public:
                  ProcessExit exitProcess = exitProcessNow);
 
     void setCommands(MainCommands* commands) override { m_core.setCommands(commands); }
-    void ShowStatus(const QString& text, int iconId) override { m_core.display().ShowStatus(text, iconId); }
+    void ShowStatus(const QString& text, StatusIcon iconId) override { m_core.display().ShowStatus(text, iconId); }
     void ShowProgress(const QString& progress) override { m_core.display().ShowProgress(progress); }
     void setStatusBoxText(const QString&) override {}
     void repaint() override {}
-    void setMainIcon(int iconId) override { m_core.display().setIcon(iconId); }
+    void setMainIcon(StatusIcon iconId) override { m_core.display().setIcon(iconId); }
     void AddTrayIcon() override { m_core.display().AddTrayIcon(); }
     void RemoveTrayIcon() override { m_core.display().RemoveTrayIcon(); }
     void HookWindow() override { m_core.hook().HookWindow(); }

@@ -124,7 +124,7 @@ void QtMainWindow::ShowProgress(const QString& progress)
     m_core.display().ShowProgress(progress);
 }
 
-void QtMainWindow::ShowStatus(const QString& text, int iconId)
+void QtMainWindow::ShowStatus(const QString& text, StatusIcon iconId)
 {
     m_core.display().ShowStatus(text, iconId);
 }
@@ -149,7 +149,7 @@ void QtMainWindow::repaint()
     update();
 }
 
-void QtMainWindow::setMainIcon(int iconId)
+void QtMainWindow::setMainIcon(StatusIcon iconId)
 {
     m_core.display().setIcon(iconId);
 }

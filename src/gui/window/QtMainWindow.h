@@ -37,12 +37,12 @@ public:
     void watchTrayHost(const QDBusConnection& sessionBus);
 
     void setCommands(MainCommands* commands) override;
-    void ShowStatus(const QString& text, int iconId) override;
+    void ShowStatus(const QString& text, StatusIcon iconId) override;
     void flushStatus() override;
     void ShowProgress(const QString& progress) override;
     void setStatusBoxText(const QString& text) override;
     void repaint() override;
-    void setMainIcon(int iconId) override;
+    void setMainIcon(StatusIcon iconId) override;
     void AddTrayIcon() override;
     void RemoveTrayIcon() override;
     void HookWindow() override;

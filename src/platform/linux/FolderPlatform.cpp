@@ -15,8 +15,20 @@ FolderPlatform::FolderPlatform(DriveMap& drives, Clock& clock, EventPump& events
 
 Platform FolderPlatform::platform()
 {
-    return Platform{m_clock, m_events, m_drives, files,  inert,  registry, inert,
-                    inert,   inert,    inert,    inert,  writers, log,     m_programFolder};
+    return Platform{.clock = m_clock,
+                    .events = m_events,
+                    .drives = m_drives,
+                    .files = files,
+                    .messageBoxes = inert,
+                    .registry = registry,
+                    .encoders = inert,
+                    .power = inert,
+                    .desktop = inert,
+                    .windows = inert,
+                    .instanceLock = inert,
+                    .writers = writers,
+                    .log = log,
+                    .programFolder = m_programFolder};
 }
 
 } // namespace tapemill

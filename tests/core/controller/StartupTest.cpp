@@ -51,7 +51,7 @@ TEST_F(StartupTest, ValidSettingsRunTheFirstCycleAtOnce)
     recording(QStringLiteral("news.mpg"));
     startUp();
     EXPECT_FALSE(controller.exitCode());
-    EXPECT_EQ(view.mainIcon, 101);
+    EXPECT_EQ(view.mainIcon, StatusIcon::Idle);
     EXPECT_TRUE(view.captionsSet);
     EXPECT_TRUE(state.bInTray);
     EXPECT_TRUE(view.inTray);

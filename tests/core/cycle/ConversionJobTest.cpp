@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "Catalogue.h"
+#include "cycle/ConversionFailure.h"
 #include "cycle/ConversionJob.h"
+#include "cycle/EncoderRun.h"
 #include "session/SessionFile.h"
 
 namespace tapemill::test {
@@ -160,7 +162,7 @@ TEST_F(ConversionJobTest, OnlyAnUnreadableRecordingGetsAnEmptyPlaceholder)
         EXPECT_FALSE(state.bInCycle);
         EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg could not be converted (")))
             << view.statusBox.toStdString();
-        EXPECT_EQ(view.statuses.last().iconId, icon::kStopped);
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
         tick();
         EXPECT_LE(conversions(), started + 1) << "a failed file is not offered again";
         EXPECT_FALSE(view.statusBox.contains(QStringLiteral("already converted")))
@@ -211,21 +213,24 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
         EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\second.wmv"))) << "nothing marks the recording";
         EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\second.mpg cannot be converted for now: ")))
             << view.statusBox.toStdString();
-        EXPECT_EQ(view.statuses.last().iconId, icon::kStopped);
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
         const int tried = encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created;
 
-        ticks(ConversionJob::kSetUpRetrySeconds / 2 - 1);
+        ticks(kSetUpRetrySeconds / 2 - 1);
         EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created, tried)
             << "no retry before its time";
         ticks(2);
         EXPECT_GT(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created, tried) << "tried again";
         EXPECT_EQ(fake.log.linesWith(QStringLiteral("Cannot convert D:\\Rec\\second.mpg for now")).size(), 1)
             << "logged once while the reason stays";
+        EXPECT_EQ(fake.notifications.out, QStringList{QStringLiteral("held D:\\Rec\\second.mpg")})
+            << "the user hears of it once";
 
         fake.encoders.script = working;
-        ticks(ConversionJob::kSetUpRetrySeconds / 2 + 1);
+        ticks(kSetUpRetrySeconds / 2 + 1);
         EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\second.wmv")), "converted") << "resumed by itself";
         EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
+        EXPECT_TRUE(fake.notifications.out.isEmpty()) << "taken down once mended";
         fake.files.remove(second);
         fake.files.remove(QStringLiteral("D:\\Rec\\second.wmv"));
     }
@@ -282,7 +287,7 @@ TEST_F(ConversionJobTest, AFolderUnderTheOutputNameHoldsOnlyThatRecording)
     QDir().mkpath(fake.native(kOutput));
     recording(QStringLiteral("other.mpg"));
     startUp();
-    ticks(5 * ConversionJob::kSetUpRetrySeconds / 4); // two and a half retry times
+    ticks(5 * kSetUpRetrySeconds / 4); // two and a half retry times
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\other.wmv")), "converted") << "the others go on";
     EXPECT_EQ(conversions(), 1) << "the folder is found before any encoding";
     EXPECT_EQ(encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")), 1 + 1 + 3)
@@ -292,7 +297,7 @@ TEST_F(ConversionJobTest, AFolderUnderTheOutputNameHoldsOnlyThatRecording)
     EXPECT_TRUE(view.statusBox.contains(QStringLiteral("in the way of the output"))) << view.statusBox.toStdString();
 
     QDir().rmdir(fake.native(kOutput));
-    ticks(ConversionJob::kSetUpRetrySeconds / 2);
+    ticks(kSetUpRetrySeconds / 2);
     EXPECT_EQ(output(), "converted");
     EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
 }
@@ -346,18 +351,16 @@ TEST_F(ConversionJobTest, FreeSpaceIsRoundedHalfToEven)
 {
     writeSettings();
     SettingsLoader(context).LoadSettings();
-    Transfer transfer(platform, view, state.madeFiles, state.bStopped);
-    ConversionJob job(context, transfer);
     const struct {
         double megabytes;
         bool enough;
     } cases[] = {{499.0, false}, {499.5, true}, {500.0, true}, {500.5, true}, {100000, true}};
     for (const auto& c : cases) {
         fake.drives.setFreeMegabytes(u'D', c.megabytes);
-        EXPECT_EQ(job.HasEnoughFreeSpace(), c.enough) << c.megabytes;
+        EXPECT_EQ(HasEnoughFreeSpace(context), c.enough) << c.megabytes;
     }
     fake.drives.setNoMedium(u'D');
-    EXPECT_FALSE(job.HasEnoughFreeSpace());
+    EXPECT_FALSE(HasEnoughFreeSpace(context));
 }
 
 TEST_F(ConversionJobTest, EncodingFinishedBeforeSeenRunningStillCompletes)
@@ -460,16 +463,107 @@ TEST_F(ConversionOutcomeTest, AnEncoderThatMakesNoProgressFailsTheJob)
     EXPECT_TRUE(encoderCalls().contains(QStringLiteral("stop")));
 }
 
-TEST_F(ConversionOutcomeTest, ASourceIsKeptWhenACopyThatWasAskedForDidNotLand)
+// The source goes only once the output proves to hold what was read.
+struct ProofCase {
+    const char* what;
+    void (*damage)(EncoderTally&);
+    const char* logged; // what the output lacks; none when it proves the conversion
+};
+
+class ProofTest : public ConversionOutcomeTest, public ::testing::WithParamInterface<ProofCase> {};
+
+TEST_P(ProofTest, AnOutputThatHoldsLessThanWasReadKeepsTheSource)
+{
+    const ProofCase& c = GetParam();
+    c.damage(fake.encoders.script.tally);
+    writeSettings({{key::kDeleteSource, QStringLiteral("1")}});
+    startUp();
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
+    EXPECT_EQ(exists(source), c.logged != nullptr);
+    const QStringList converted = fake.log.linesWith(QStringLiteral("Converted D:\\Rec\\news.mpg"));
+    ASSERT_EQ(converted.size(), 1);
+    EXPECT_TRUE(converted[0].contains(QStringLiteral("150 pictures read, 150 written, 0 packets skipped")))
+        << converted[0].toStdString();
+    if (!c.logged)
+        return;
+    EXPECT_EQ(fake.log.linesWith(QLatin1String(c.logged)).size(), 1) << fake.log.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg was converted only in part (")))
+        << view.statusBox.toStdString();
+    EXPECT_EQ(fake.notifications.shown.size(), 1);
+    ticks(3);
+    EXPECT_TRUE(exists(source)) << "kept for good";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProofTest,
+    ::testing::Values(
+        ProofCase{"Whole", [](EncoderTally&) {}, nullptr},
+        ProofCase{"RoundedAtTheFrameRate", [](EncoderTally& t) { t.writtenSeconds = 4.85; }, nullptr},
+        ProofCase{"NotReadToItsEnd", [](EncoderTally& t) { t.readToEnd = false; },
+                  "the recording was not read to its end"},
+        ProofCase{"PicturesShort", [](EncoderTally& t) { t.writtenSeconds = 2.5; },
+                  "it holds 2.5 s of the 5.0 s of pictures read"},
+        ProofCase{"SoundShort", [](EncoderTally& t) { t.soundWrittenSeconds = 1; },
+                  "it holds 1.0 s of the 5.0 s of sound read"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ConversionOutcomeTest, ACopyThatDidNotLandIsMadeOnceTheCardIsThereAndOnlyThenIsTheSourceDeleted)
 {
     writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
                    {key::kDeleteSource, QStringLiteral("1")}});
     startUp();
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted");
     EXPECT_TRUE(exists(source)) << "no card, no copy: the source stays";
-    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1);
-    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Kept the source D:\\Rec\\news.mpg: no copy reached the memory card")).size(),
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Kept the source D:\\Rec\\news.mpg for now: no copy reached the memory card")).size(),
               1);
+    ticks(5);
+    EXPECT_TRUE(exists(source));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Not copied D:\\Rec\\news.wmv to E:\\")).size(), 1)
+        << "a copy waits quietly for its card";
+    ASSERT_EQ(fake.notifications.shown.size(), 1) << "the user hears of it once";
+    EXPECT_TRUE(fake.notifications.shown[0].body.contains(QStringLiteral("no copy reached the memory card")));
+    ASSERT_TRUE(fake.notifications.shown[0].action);
+    EXPECT_TRUE(fake.notifications.shown[0].action->nativePath.endsWith(QStringLiteral("/Tapemill.log")));
+
+    fake.drives.addDrive(u'E', DriveType::Removable);
+    tick();
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
+    EXPECT_FALSE(exists(source)) << "deleted once every copy landed";
+    EXPECT_TRUE(fake.notifications.out.isEmpty()) << "its notification is taken down";
+    EXPECT_FALSE(exists(QStringLiteral("C:\\Tapemill\\Tapemill.pending"))) << "nothing is left to do";
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
+}
+
+TEST_F(ConversionOutcomeTest, StopDuringTheFollowUpsLeavesThemUntilStart)
+{
+    fake.drives.addDrive(u'E', DriveType::Removable);
+    fake.drives.addDrive(u'F', DriveType::Fixed);
+    writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("E")},
+                   {key::kUseLocalFolder, QStringLiteral("1")}, {key::kLocalFolder, QStringLiteral("F:\\Movies")},
+                   {key::kDeleteSource, QStringLiteral("1")}});
+    QDir().mkpath(fake.native(QStringLiteral("F:\\Movies")));
+    bool stopped = false;
+    view.onShowStatus = [&](const QString& text) {
+        if (!stopped && text.startsWith(QStringLiteral("Preparing"))) {
+            stopped = true;
+            controller.onMenu(MenuEntry::Stop);
+        }
+    };
+    startUp();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(exists(source));
+    EXPECT_FALSE(exists(QStringLiteral("F:\\Movies\\news.wmv")));
+    ticks(2);
+    EXPECT_TRUE(exists(source)) << "nothing while stopped";
+
+    view.onShowStatus = nullptr;
+    controller.onMenu(MenuEntry::Start);
+    tick();
+    EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), "converted");
+    EXPECT_EQ(fake.readFile(QStringLiteral("F:\\Movies\\news.wmv")), "converted");
+    EXPECT_FALSE(exists(source));
+    EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
     RemoveOutcome deleteUntilGone()
     {
         Platform platform = fake.platform();
-        return DeleteFileUntilGone(platform, native, identity, stopped);
+        return DeleteFileUntilGone(platform, native, identity, stopped).outcome;
     }
 
     test::FakePlatform fake;
@@ -39,13 +39,13 @@ TEST_F(FileProbesTest, FreeProbeTurnsEveryFailureIntoFalse)
 TEST_F(FileProbesTest, PlaceholderIsEmptyAndNeverReplacesAFile)
 {
     const QString output = fake.native(QStringLiteral("D:\\Rec\\a.wmv"));
-    EXPECT_TRUE(CreateDummyWMVFile(fake.files, output));
+    EXPECT_FALSE(CreateDummyWMVFile(fake.files, output)) << "made";
     EXPECT_EQ(QFile(output).size(), 0);
-    QString problem;
-    EXPECT_FALSE(CreateDummyWMVFile(fake.files, native, &problem));
+    const auto problem = CreateDummyWMVFile(fake.files, native);
     EXPECT_EQ(fake.readFile(file), "movie");
-    EXPECT_FALSE(problem.isEmpty());
-    EXPECT_FALSE(CreateDummyWMVFile(fake.files, fake.native(QStringLiteral("D:\\")) + QStringLiteral("none/a.wmv")));
+    ASSERT_TRUE(problem);
+    EXPECT_FALSE(problem->isEmpty());
+    EXPECT_TRUE(CreateDummyWMVFile(fake.files, fake.native(QStringLiteral("D:\\")) + QStringLiteral("none/a.wmv")));
 }
 
 TEST_F(FileProbesTest, DeleteUntilGone)

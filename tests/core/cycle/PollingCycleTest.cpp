@@ -43,8 +43,8 @@ TEST_F(PollingCycleTest, ConvertsOnlyFilesWithoutOutput)
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\new.wmv")), "converted");
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\old.wmv")), "");
     EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\other.wmv")));
-    EXPECT_TRUE(state.bStandbyArmed);
-    EXPECT_EQ(state.dtStandbyLimit, fake.clock.now().addSecs(150));
+    EXPECT_TRUE(controller.standby().armed());
+    EXPECT_EQ(controller.standby().limit(), fake.clock.now().addSecs(150));
     tick();
     EXPECT_EQ(conversions(), 1) << "a converted file is not offered again";
 }
@@ -88,7 +88,7 @@ TEST_F(PollingCycleTest, RecordingInProgressHoldsEveryConversion)
     ticks(2);
     const QString waiting = QStringLiteral("Wait until reconding finish of D:\\Rec\\live.mpg.");
     EXPECT_EQ(view.lastStatus(), waiting);
-    EXPECT_EQ(view.statuses.last().iconId, 102);
+    EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Busy);
     EXPECT_EQ(view.statusBox, waiting);
     EXPECT_TRUE(view.hooked) << "suspend is refused while waiting";
     EXPECT_EQ(conversions(), 0);
@@ -175,8 +175,8 @@ TEST_F(PollingCycleTest, StandbyOptionSwitchedOffDropsTheCountdown)
     ticks(10);
     controller.onMenu(MenuEntry::Power);
     tick();
-    EXPECT_FALSE(state.bStandbyArmed);
-    EXPECT_EQ(state.nStandbyTicks, 0);
+    EXPECT_FALSE(controller.standby().armed());
+    EXPECT_EQ(controller.standby().ticks(), 0);
     controller.onMenu(MenuEntry::Power);
     ticks(70);
     EXPECT_EQ(fake.power.suspendRequests, 0);
@@ -201,7 +201,7 @@ TEST_F(PollingCycleTest, RecordingPausesTheCountdown)
     const QString live = recording(QStringLiteral("live.mpg"));
     fake.writers.setBeingWritten(live, true);
     ticks(5);
-    EXPECT_EQ(state.nStandbyTicks, 6);
+    EXPECT_EQ(controller.standby().ticks(), 6);
 }
 
 TEST_F(PollingCycleTest, RunNowWaitsForARecordingBeingWritten)
@@ -298,10 +298,29 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignOutputCase{"AnotherFileUnderTheSourcesName", false, true, false, "another recording altogether",
                           "is the output of an earlier file of that name"},
         ForeignOutputCase{"SourceRewrittenInPlace", false, false, false, "recorded MOVIE, rewritten",
-                          "is the output of an earlier file of that name"},
-        ForeignOutputCase{"RecordedAgainAfterTheProgramDeletedIt", false, false, true, "recorded movie, the rest",
                           "is the output of an earlier file of that name"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A recorder that closes its file and begins it again after the program
+// converted and deleted the first part: the second part is a recording of
+// its own, converted beside the first one's output.
+TEST_F(PollingCycleTest, ARecordingUnderTheNameOfOneConvertedAndDeletedIsConvertedUnderAFreeName)
+{
+    const QString news = recording(QStringLiteral("news.mpg"));
+    fake.writeFile(QStringLiteral("D:\\Rec\\news (2).wmv"), "someone's file");
+    startRunningAlways({{key::kDeleteSource, QStringLiteral("1")}});
+    ASSERT_EQ(conversions(), 1);
+    ASSERT_FALSE(exists(news));
+    fake.writeFile(news, "the second part");
+    ticksUntilSettled();
+    ticks(3);
+    EXPECT_EQ(conversions(), 2);
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news.wmv")), "converted") << "the first part's output stays";
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news (2).wmv")), "someone's file");
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\news (3).wmv")), "converted");
+    EXPECT_FALSE(exists(news));
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("it is converted into news (3).wmv")).size(), 1);
+}
 
 TEST_F(PollingCycleTest, RunOnceWithWaitingTimeEndsInStandbyAfterNothingToConvert)
 {
@@ -320,7 +339,7 @@ TEST_F(PollingCycleTest, StopAndStartSwitchTheMenuAndTheCycle)
     startRunningAlways();
     controller.onMenu(MenuEntry::Stop);
     EXPECT_EQ(view.lastStatus(), QStringLiteral("Stopped"));
-    EXPECT_EQ(view.statuses.last().iconId, 104);
+    EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
     EXPECT_TRUE(view.menuEnabled[MenuEntry::Start]);
     EXPECT_TRUE(view.menuEnabled[MenuEntry::Settings]);
     EXPECT_FALSE(view.menuEnabled[MenuEntry::Stop]);

@@ -14,10 +14,10 @@ namespace {
 // on the screen.
 struct RecordedStatus : StatusSink {
     explicit RecordedStatus(const test::FakeClock& clock) : clock(clock) {}
-    void ShowStatus(const QString& text, int iconId) override { shown.append({text, iconId}); }
+    void ShowStatus(const QString& text, StatusIcon iconId) override { shown.append({text, iconId}); }
     void flushStatus() override { flushed.append({shown.size(), clock.sleptMs()}); }
     const test::FakeClock& clock;
-    QList<std::pair<QString, int>> shown;
+    QList<std::pair<QString, StatusIcon>> shown;
     QList<std::pair<qsizetype, qint64>> flushed;
 };
 
@@ -95,7 +95,7 @@ TEST_F(TransferTest, CopiesInChunksWithProgress)
                               "Tranferring 100% -> E:\\news.wmv"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(status.shown[i + 1].first, QString::fromLatin1(progress[i]));
-        EXPECT_EQ(status.shown[i + 1].second, icon::kTransfer);
+        EXPECT_EQ(status.shown[i + 1].second, StatusIcon::Transfer);
     }
     // Events run between read and write and after each chunk.
     EXPECT_EQ(fake.events.calls(), 6);
@@ -119,8 +119,8 @@ TEST_F(TransferTest, ThePreparingStatusIsOnTheScreenBeforeTheWait)
     transfer.TransferToCard(conversion, u'Z');
     transfer.TransferToLocalFolder(conversion, QStringLiteral("Q:\\A"));
     ASSERT_EQ(status.shown.size(), 2);
-    EXPECT_EQ(status.shown[0], std::make_pair(QStringLiteral("Preparing transferring to a memory card."), 103));
-    EXPECT_EQ(status.shown[1], std::make_pair(QStringLiteral("Preparing transferring to a local folder."), 103));
+    EXPECT_EQ(status.shown[0], std::make_pair(QStringLiteral("Preparing transferring to a memory card."), StatusIcon::Transfer));
+    EXPECT_EQ(status.shown[1], std::make_pair(QStringLiteral("Preparing transferring to a local folder."), StatusIcon::Transfer));
     // Each flush follows its status and comes before its 5-second wait.
     EXPECT_EQ(status.flushed, (QList<std::pair<qsizetype, qint64>>{{1, 0}, {2, 5000}}));
     EXPECT_EQ(fake.clock.sleptMs(), 10000);

@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("status-icon"), QStringLiteral("Status icon id, 101 to 104."), QStringLiteral("id"),
+    parser.addOption({QStringLiteral("status-icon"), QStringLiteral("Status icon id, 101 to 105."), QStringLiteral("id"),
                       QStringLiteral("102")});
     parser.addOption({QStringLiteral("grab"), QStringLiteral("Save the screen to this file and end."),
                       QStringLiteral("file")});
@@ -55,12 +55,12 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("screen-only"), QStringLiteral("Show no icon; only take the picture.")});
     parser.addOption({QStringLiteral("window"), QStringLiteral("Show the main window too, with the status in its box.")});
     parser.process(app);
-    const int iconId = parser.value(QStringLiteral("status-icon")).toInt();
+    const auto iconId = StatusIcon(parser.value(QStringLiteral("status-icon")).toInt());
 
     MainState state;
     NoPower power;
     QtMainWindow window(state, power, [](int code) { QCoreApplication::exit(code); });
-    window.setMainIcon(icon::kIdle);
+    window.setMainIcon(StatusIcon::Idle);
     window.SetMainCaptions();
     state.bInTray = true;
     if (!parser.isSet(QStringLiteral("screen-only")))

@@ -1,9 +1,10 @@
+#include "window/HeadlessView.h"
 #include "Catalogue.h"
 #include "FakeClock.h"
 #include "FakeServices.h"
 #include "MainState.h"
 #include "MainViewFakes.h"
-#include "window/HeadlessView.h"
+#include "tray/StatusIcons.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -35,23 +36,26 @@ protected:
 TEST_F(HeadlessViewTest, PrintsEachNewStatusOnOneLine)
 {
     startInTray();
-    view.ShowStatus(QStringLiteral("Target folder is D:\\."), icon::kIdle);
-    view.ShowStatus(QStringLiteral("Target folder is D:\\."), icon::kBusy);
+    view.ShowStatus(QStringLiteral("Target folder is D:\\."), StatusIcon::Idle);
+    view.ShowStatus(QStringLiteral("Target folder is D:\\."), StatusIcon::Busy);
     clock.advanceMs(2000);
-    view.ShowStatus(QStringLiteral("Converting\r\nnews.mpg"), icon::kBusy);
+    view.ShowStatus(QStringLiteral("Converting\r\nnews.mpg"), StatusIcon::Busy);
+    view.ShowStatus(QStringLiteral("Cannot create D:\\news.wmv."), StatusIcon::Attention);
     state.bStopped = true;
-    view.ShowStatus(QStringLiteral("Stopped"), icon::kIdle);
-    view.ShowStatus(QStringLiteral("Copying"), icon::kTransfer);
-    EXPECT_EQ(out.str(), "09:05:07 idle Target folder is D:\\.\n"
-                         "09:05:09 busy Converting / news.mpg\n"
-                         "09:05:09 stopped Stopped\n"
-                         "09:05:09 transfer Copying\n");
+    view.ShowStatus(QStringLiteral("Stopped"), StatusIcon::Idle);
+    view.ShowStatus(QStringLiteral("Copying"), StatusIcon::Transfer);
+    EXPECT_EQ(out.str(),
+              "09:05:07 idle Target folder is D:\\.\n"
+              "09:05:09 busy Converting / news.mpg\n"
+              "09:05:09 attention Cannot create D:\\news.wmv.\n"
+              "09:05:09 stopped Stopped\n"
+              "09:05:09 transfer Copying\n");
 }
 
 TEST_F(HeadlessViewTest, PrintsNothingOutOfTheTray)
 {
     view.SetMainCaptions();
-    view.ShowStatus(QStringLiteral("Converting"), icon::kBusy);
+    view.ShowStatus(QStringLiteral("Converting"), StatusIcon::Busy);
     EXPECT_EQ(out.str(), "");
 }
 
@@ -78,7 +82,7 @@ TEST_F(HeadlessViewTest, EndingReleasesTheSleepLockAndExits)
 TEST_F(HeadlessViewTest, ProgressGoesOnOneLineOnATerminalAndNowhereElse)
 {
     startInTray();
-    view.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), icon::kBusy);
+    view.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), StatusIcon::Busy);
     const std::string statusesOnly = out.str();
     view.ShowProgress(QStringLiteral("42% · 0:03 left"));
     EXPECT_EQ(out.str(), statusesOnly) << "not a terminal: nothing more than the statuses";
@@ -87,10 +91,10 @@ TEST_F(HeadlessViewTest, ProgressGoesOnOneLineOnATerminalAndNowhereElse)
     HeadlessView onTerminal{state, power, clock, terminal, true, exit.recorder()};
     onTerminal.SetMainCaptions();
     onTerminal.AddTrayIcon();
-    onTerminal.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), icon::kBusy);
+    onTerminal.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), StatusIcon::Busy);
     onTerminal.ShowProgress(QStringLiteral("42% · 0:03 left"));
     onTerminal.ShowProgress(QStringLiteral("100%"));
-    onTerminal.ShowStatus(QStringLiteral("All mpg files in D:\\ are already converted."), icon::kIdle);
+    onTerminal.ShowStatus(QStringLiteral("All mpg files in D:\\ are already converted."), StatusIcon::Idle);
     EXPECT_EQ(QString::fromStdString(terminal.str()),
               QStringLiteral("09:05:07 busy Converting D:\\a.mpg into a wmv file.\n"
                              "\r\033[K42% · 0:03 left\r\033[K100%\r\033[K"

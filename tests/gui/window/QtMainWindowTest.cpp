@@ -166,11 +166,11 @@ TEST_F(QtMainWindowTest, StatusInTheTrayGoesToCaptionIconAndTip)
     EXPECT_FALSE(window.isVisible());
 
     const QString text = QString(200, u'x');
-    window.ShowStatus(text, icon::kTransfer);
+    window.ShowStatus(text, StatusIcon::Transfer);
     EXPECT_EQ(window.windowTitle(), text);
     EXPECT_EQ(window.trayIcon().toolTip(), QString(127, u'x'));
     EXPECT_EQ(window.windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32),
-              statusIconImage(icon::kTransfer).convertToFormat(QImage::Format_RGB32));
+              statusIconImage(StatusIcon::Transfer).convertToFormat(QImage::Format_RGB32));
 
     window.RemoveTrayIcon();
     EXPECT_FALSE(state.bInTray);

@@ -1,0 +1,79 @@
+#include "ConvertLoop.h"
+
+#include "cycle/FileProbes.h"
+#include "cycle/FolderStatus.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace tapemill {
+
+ConvertLoop::ConvertLoop(ProgramContext& context, ConversionJob& job, StandbyCountdown& standby)
+    : m_context(context), m_state(context.state), m_job(job), m_standby(standby)
+{
+}
+
+Step ConvertLoop::convertAll(const TargetListing& listing, const QList<Conversion>& conversions)
+{
+    m_context.platform.writers.refresh(listing.nativeFolder());
+    forgetHoldsOfGoneSources(conversions);
+    bool workLeft = false;
+    for (Conversion conversion : conversions) {
+        m_context.view.HookWindow();
+        if (m_state.bStopped)
+            return Step::End;
+        // A file that is not free yet is tried again by a later tick. Which
+        // file it is, is taken now: only that file is ever deleted.
+        const auto identity = m_context.platform.files.identify(conversion.nativeSource);
+        if (!identity || !IsFileFree(m_context.platform.files, conversion.source))
+            continue;
+        conversion.identity = *identity;
+        const Readiness readiness = this->readiness(conversion);
+        workLeft = workLeft || readiness == Readiness::Later;
+        if (readiness != Readiness::Ready)
+            continue;
+        const ConversionEnd end = m_job.ConvertFile(conversion);
+        if (end == ConversionEnd::Unconvertible)
+            m_unconvertible.insert(conversion.source);
+        if (end == ConversionEnd::SetUpFault) {
+            workLeft = true;
+            continue;
+        }
+        m_standby.armAfterConversion();
+    }
+    if (!workLeft)
+        return Step::GoOn;
+    m_context.view.HookWindow();
+    return Step::EndHooked;
+}
+
+void ConvertLoop::forgetHoldsOfGoneSources(const QList<Conversion>& conversions)
+{
+    m_state.held.removeIf([&](const auto& hold) {
+        return std::none_of(conversions.cbegin(), conversions.cend(),
+                            [&](const Conversion& conversion) { return conversion.source == hold.key(); });
+    });
+}
+
+ConvertLoop::Readiness ConvertLoop::readiness(const Conversion& conversion)
+{
+    Platform& platform = m_context.platform;
+    if (const auto hold = m_state.held.constFind(conversion.source);
+        hold != m_state.held.cend() && platform.clock.now() < hold->retryAt)
+        return Readiness::Later;
+    const QFileInfo where(conversion.nativeSource);
+    if (platform.writers.probe(where.path(), where.fileName()).check == WriterCheck::Writer) {
+        m_state.passedOver.note(platform.log, conversion.source,
+                                QStringLiteral("it is being written; it is converted once its recorder is done"));
+        ShowRecordingInProgress(m_context, conversion.source);
+        return Readiness::Later;
+    }
+    if (conversion.identity.size == 0) {
+        m_state.passedOver.note(platform.log, conversion.source,
+                                QStringLiteral("it is empty: nothing is recorded in it yet"));
+        return Readiness::Skip;
+    }
+    return Readiness::Ready;
+}
+
+} // namespace tapemill
