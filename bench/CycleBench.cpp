@@ -3,13 +3,15 @@
 // prints the CPU time of the first tick (which takes every file's verdict),
 // the median and 95th percentile of the idle ticks after it against one
 // plain read of the folder (measured in the same run), the reads of the
-// folder and the calls on single files per idle tick, and the resident
-// memory after the 20th and the last tick.
+// folder and the calls on single files per idle tick, the resident memory
+// after the 20th and the last tick, and the CPU time of the check for a new
+// recording that a conversion makes every 100 ms.
 //
 //   tapemill_bench_cycle <empty folder> [files] [ticks]
 
 #include "BenchPlatform.h"
 #include "controller/MainController.h"
+#include "cycle/RecordingWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,5 +153,14 @@ int main(int argc, char* argv[])
               << " calls on single files (aim: 0 each)\n"
               << "resident memory after tick 20: " << residentAfterWarmUp << " KiB, after tick " << tickCount << ": "
               << residentKilobytes() << " KiB\n";
+
+    std::vector<double> checks;
+    for (int check = 0; check < 100; ++check) {
+        const double start = threadCpuMilliseconds();
+        recordingToWaitFor(context);
+        checks.push_back(threadCpuMilliseconds() - start);
+    }
+    std::cout << "the check for a new recording during a conversion (every 100 ms): median " << percentile(checks, 0.5)
+              << " ms\n";
     return 0;
 }

@@ -3,10 +3,12 @@
 #  1. the CPU time the program's main thread spends while it converts a
 #     60-second recording, as a share of the CPU time of the encoder's
 #     threads (aim: below 2%);
-#  2. the CPU time of one tick over 10,000 movie files that are all
-#     converted, in the process, against one plain read of that folder, with
-#     the reads and the calls on single files an idle tick makes, and the
-#     memory over 1,000 ticks (aim: at most 2 ms, no call, memory steady);
+#  2. the CPU time of one tick over 10,000 and 50,000 movie files that are
+#     all converted, in the process, against one plain read of that folder,
+#     with the reads and the calls on single files an idle tick makes, the
+#     memory over 1,000 (200) ticks (aim: at most 2 ms, no call, memory
+#     steady), and the check a conversion makes every 100 ms for a new
+#     recording;
 #  3. the program's CPU while it watches 0, 10,000 and 50,000 converted
 #     recordings (each .mpg with its .wmv), per 2-second tick and as a share
 #     of a core (aim: at most 0.1% and 2 ms at 50,000, no more than at 0
@@ -49,7 +51,7 @@ ticks() { # pid tid: user+system clock ticks of one thread, or of the process wi
   awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$stat"
 }
 cpu_ns() { # pid: nanoseconds on a CPU, all threads
-  cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'
+  cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d\n", s }'
 }
 # start_program [account]: the program headless, as root or the account.
 start_program() {
@@ -77,9 +79,11 @@ main=$((main_after - main_before)); encoder=$((all_after - all_before - main))
 awk -v m="$main" -v e="$encoder" -v hz="$(getconf CLK_TCK)" 'BEGIN {
   printf "main thread %.2f s, encoder threads %.2f s of CPU: share %.2f%% (aim: below 2%%)\n", m / hz, e / hz, 100 * m / e }'
 
-mkdir -p "$work/ticks"
-"$build/bench/tapemill_bench_cycle" "$work/ticks" 10000 1000
-rm -rf "$work/ticks"
+for files in 10000 50000; do
+  mkdir -p "$work/ticks"
+  "$build/bench/tapemill_bench_cycle" "$work/ticks" "$files" $((10000000 / files))
+  rm -rf "$work/ticks"
+done
 
 # fill_folder count: that many converted recordings and nothing else.
 fill_folder() {

@@ -2,6 +2,10 @@
 
 #include "FileSystemName.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
@@ -57,14 +61,47 @@ bool FolderWatch::start(const QString& nativeFolder)
     }
     m_device = st.st_dev;
     m_inode = st.st_ino;
+    notifyWhenReady();
     return true;
 }
 
 void FolderWatch::stop()
 {
+    m_pause.reset();
+    if (m_notifier) {
+        // It may be the notifier whose call is running now: it goes later,
+        // calling nothing meanwhile.
+        m_notifier->setEnabled(false);
+        QObject::disconnect(m_notifier.get(), nullptr, nullptr, nullptr);
+        m_notifier.release()->deleteLater();
+    }
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+void FolderWatch::callWhenReady(std::function<void()> onReady)
+{
+    m_onReady = std::move(onReady);
+    notifyWhenReady();
+}
+
+void FolderWatch::notifyWhenReady()
+{
+    if (m_fd < 0 || !m_onReady || m_notifier || !QCoreApplication::instance())
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    m_pause = std::make_unique<QTimer>();
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(kReadyIntervalMs);
+    QObject::connect(m_pause.get(), &QTimer::timeout, [this] { m_notifier->setEnabled(true); });
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+        // A burst of events (a file being written) wakes the owner once per
+        // interval, not once per event.
+        m_notifier->setEnabled(false);
+        m_pause->start();
+        m_onReady(); // may stop the watch
+    });
 }
 
 bool FolderWatch::drain(const OnEvent& onEvent)

@@ -2,7 +2,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <sys/types.h>
+
+class QSocketNotifier;
+class QTimer;
 
 namespace tapemill {
 
@@ -30,6 +34,12 @@ public:
     bool active() const { return m_fd >= 0; }
     const QString& problem() const { return m_problem; }
 
+    // While an event loop runs, calls onReady soon after events arrive (at
+    // most every kReadyIntervalMs), so that the owner takes them in while
+    // the time they came is still now.
+    static constexpr int kReadyIntervalMs = 100;
+    void callWhenReady(std::function<void()> onReady);
+
     // Hands each event queued since the last call to onEvent, in order. False
     // when some were lost: the queue overflowed, or the watch itself was lost
     // (the folder deleted, moved away or unmounted, or the path names another
@@ -39,9 +49,13 @@ public:
 
 private:
     bool stillAtPath() const;
+    void notifyWhenReady();
 
     const quint32 m_events;
     int m_fd = -1;
+    std::function<void()> m_onReady;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QTimer> m_pause;
     QByteArray m_path;
     dev_t m_device = 0;
     ino_t m_inode = 0;

@@ -16,9 +16,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr quint32 kWatchedEvents =
-    IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-
 // Without a watch, a file's size and times serve the looks of one tick.
 constexpr qint64 kPollReuseMs = 1500;
 
@@ -47,9 +44,15 @@ int openToProbe(const QByteArray& native)
 } // namespace
 
 LinuxWriterDetection::LinuxWriterDetection(const Clock& clock, bool useLeases, bool useWatch)
-    : m_clock(clock), m_useLeases(useLeases), m_useWatch(useWatch), m_watch(kWatchedEvents)
+    : m_clock(clock),
+      m_useLeases(useLeases),
+      m_useWatch(useWatch),
+      m_events(clock, [this](const QString& name, bool replaced) { onTouch(name, replaced); })
 {
     ignoreLeaseBreakSignal();
+    // Events are dated when they are taken in: taken in as they come, a
+    // close starts its settle time when it happened, not at the next tick.
+    m_events.callWhenReady([this] { drainEvents(); });
 }
 
 void LinuxWriterDetection::setQuietSeconds(int seconds)
@@ -65,7 +68,7 @@ QString LinuxWriterDetection::describe(const QString& nativeFolder)
         return QStringLiteral("%1 is on a network file system: a recording counts as finished %2 (size and time).")
             .arg(nativeFolder, quiet);
     const QString withoutLease =
-        m_watch.active()
+        m_events.active()
             ? QStringLiteral("counts as finished when its writer closes it or %1 (folder watch)").arg(quiet)
             : QStringLiteral("counts as finished %1 (size and time; no folder watch: %2)").arg(quiet, m_watchProblem);
     if (!m_useLeases)
@@ -82,7 +85,7 @@ QString LinuxWriterDetection::describe(const QString& nativeFolder)
 // Watches the folder, and again when its watch was lost.
 void LinuxWriterDetection::watchFolder(const QString& nativeFolder)
 {
-    if (nativeFolder == m_folder && (m_watch.active() || !m_watchProblem.isEmpty() || m_network))
+    if (nativeFolder == m_folder && (m_events.active() || !m_watchProblem.isEmpty() || m_network))
         return;
     forgetFolder();
     m_folder = nativeFolder;
@@ -91,13 +94,13 @@ void LinuxWriterDetection::watchFolder(const QString& nativeFolder)
         m_watchProblem = QStringLiteral("network file system");
     else if (!m_useWatch)
         m_watchProblem = QStringLiteral("switched off");
-    else if (!m_watch.start(nativeFolder))
-        m_watchProblem = m_watch.problem();
+    else if (!m_events.start(nativeFolder))
+        m_watchProblem = m_events.problem();
 }
 
 void LinuxWriterDetection::forgetFolder()
 {
-    m_watch.stop();
+    m_events.stop();
     m_folder.clear();
     m_watchProblem.clear();
     forgetFiles();
@@ -105,7 +108,7 @@ void LinuxWriterDetection::forgetFolder()
 
 void LinuxWriterDetection::forgetFiles()
 {
-    m_seen.clear();
+    m_events.forget();
     m_probed.clear();
     m_holds.clear();
     m_lookedOver.clear();
@@ -116,52 +119,32 @@ void LinuxWriterDetection::forgetFiles()
 void LinuxWriterDetection::refresh(const QString& nativeFolder)
 {
     watchFolder(nativeFolder);
-    drainEvents();
+    if (!m_events.takeInWithOwnOpens())
+        forgetFiles();
 }
 
 void LinuxWriterDetection::drainEvents()
 {
     // Events were lost: every file is looked at afresh, and a lost watch is
     // made again at the next look.
-    if (!m_watch.drain([this](const FolderWatch::Event& event) { onEvent(event); }))
+    if (!m_events.takeIn())
         forgetFiles();
 }
 
-void LinuxWriterDetection::onEvent(const FolderWatch::Event& event)
+void LinuxWriterDetection::onTouch(const QString& name, bool replaced)
 {
-    const QString& name = event.name;
-    if (name.isEmpty() || name.startsWith(u'.'))
-        return; // hidden files (the program's part files among them) are no movie files
-    ++m_events;
     m_unsettled.insert(name);
-    if (event.mask & (IN_DELETE | IN_MOVED_FROM | IN_CREATE | IN_MOVED_TO))
+    if (replaced) {
+        // Another file under the name, new to the probe and to a wait.
+        m_probed.remove(name);
         m_holds.remove(name);
-    if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
-        m_seen.remove(name);
-        m_probed.remove(name);
-        return;
-    }
-    WatchRecord& seen = m_seen[name];
-    seen.lastTouch = m_events;
-    if (event.mask & IN_CLOSE)
-        seen.lastClose = m_events;
-    if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
-        // Another file under the name, new to the probe.
-        m_probed.remove(name);
-        seen = WatchRecord{};
-        seen.lastTouch = m_events;
-        seen.lastChange = m_clock.now();
-    } else if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
-        seen.lastChange = m_clock.now();
-        seen.written = true;
-        seen.closedAfterWrite = (event.mask & IN_CLOSE_WRITE) != 0;
     }
 }
 
 QStringList LinuxWriterDetection::namesToLookAt(const QString& nativeFolder, const QStringList& names)
 {
     watchFolder(nativeFolder);
-    if (!m_watch.active())
+    if (!m_events.active())
         return names;
     if (names != m_lookedOver) {
         m_lookedOver = names;
@@ -223,7 +206,7 @@ WriterVerdict LinuxWriterDetection::keep(const QString& name, const WriterVerdic
 // probe, where nothing touched the file since.
 std::optional<WriterVerdict> LinuxWriterDetection::keptVerdict(const QString& name, const ProbeRecord& record) const
 {
-    if (!m_watch.active()) {
+    if (!m_events.active()) {
         const auto* poll = std::get_if<PollRecord>(&record.way);
         const qint64 age = poll ? poll->statAt.msecsTo(m_clock.now()) : -1;
         if (age >= 0 && age < kPollReuseMs)
@@ -235,7 +218,7 @@ std::optional<WriterVerdict> LinuxWriterDetection::keptVerdict(const QString& na
     // The watch's record decides, whatever came since.
     if (record.notARecording.isEmpty() && std::holds_alternative<WatchedRecord>(record.way))
         return verdictOf(name, record);
-    if (m_seen.value(name).lastTouch > record.probedAfterEvent)
+    if (m_events.seen(name).lastTouch > record.probedAfterEvent)
         return std::nullopt;
     const auto* lease = std::get_if<LeaseRecord>(&record.way);
     if (!record.notARecording.isEmpty() || (lease && !lease->writerHolds))
@@ -274,16 +257,19 @@ WriterVerdict LinuxWriterDetection::examine(const QString& nativeFolder, const Q
     }
     const bool changedTimeMoved = record.changedNs != nanosecondsOf(st.st_ctim);
     if (record.size != st.st_size || record.modifiedNs != nanosecondsOf(st.st_mtim)) {
-        // A change that no event told of, or none is watched for.
+        // A change the watch told of keeps the time it was seen; one it did
+        // not (a mapping written, or no watch) dates from now.
+        const FolderEvents::Seen seen = m_events.seen(name);
+        const bool told = m_events.active() && seen.lastWrite > record.probedAfterEvent;
         if (record.size >= 0)
-            record.lastChange = m_clock.now();
+            record.lastChange = told ? seen.lastChange : m_clock.now();
         record.size = st.st_size;
         record.modifiedNs = nanosecondsOf(st.st_mtim);
         record.changedNs = nanosecondsOf(st.st_ctim);
     }
     // Writers through another name of the file raise no event here.
-    record.watchable = m_watch.active() && !link && (!S_ISREG(st.st_mode) || st.st_nlink == 1);
-    record.probedAfterEvent = m_events;
+    record.watchable = m_events.active() && !link && (!S_ISREG(st.st_mode) || st.st_nlink == 1);
+    record.probedAfterEvent = m_events.count();
     if (!S_ISREG(st.st_mode)) {
         record.notARecording = QStringLiteral("not a regular file");
         m_probed.insert(name, record);
@@ -291,7 +277,7 @@ WriterVerdict LinuxWriterDetection::examine(const QString& nativeFolder, const Q
     }
 
     bool open = false;
-    if (m_watch.active()) {
+    if (m_events.active()) {
         open = !std::holds_alternative<WatchedRecord>(record.way);
     } else {
         // Polled: opened at first sight and for a step that acts on it, else
@@ -313,7 +299,7 @@ WriterVerdict LinuxWriterDetection::examineOpen(const QByteArray& native, const 
     const ProbeRecord before = m_probed.value(name);
     // A lease on a network file system sees only this machine's writers;
     // without a watch, only a step that acts on the file takes one.
-    const bool leases = m_useLeases && !m_network && (m_watch.active() || how == Examine::Afresh);
+    const bool leases = m_useLeases && !m_network && (m_events.active() || how == Examine::Afresh);
     ReadLease::Answer answer = ReadLease::Answer::Unavailable;
     bool broken = false;
     quint64 leasedAfterEvent = 0;
@@ -338,7 +324,7 @@ WriterVerdict LinuxWriterDetection::examineOpen(const QByteArray& native, const 
                 // drop the verdict kept below.
                 drainEvents();
                 broken = lease.broken();
-                leasedAfterEvent = m_events;
+                leasedAfterEvent = m_events.count();
             }
         }
     }
@@ -349,14 +335,14 @@ WriterVerdict LinuxWriterDetection::examineOpen(const QByteArray& native, const 
     if (record == m_probed.end() || record->inode != before.inode || record->device != before.device)
         return {WriterCheck::Writer, {}}; // another file by now: looked at again
     if (answer == ReadLease::Answer::WriterHolds || broken) {
-        if (m_watch.active())
+        if (m_events.active())
             record->way = LeaseRecord{true};
         return {WriterCheck::Writer, {}};
     }
-    if (m_watch.active() && answer == ReadLease::Answer::Granted) {
+    if (m_events.active() && answer == ReadLease::Answer::Granted) {
         record->way = LeaseRecord{false};
         record->probedAfterEvent = leasedAfterEvent;
-    } else if (m_watch.active()) {
+    } else if (m_events.active()) {
         record->way = WatchedRecord{};
     }
     return verdictOf(name, *record);
@@ -381,8 +367,8 @@ WriterVerdict LinuxWriterDetection::verdictOf(const QString& name, const ProbeRe
 // the quiet period after a change no event told of.
 WriterCheck LinuxWriterDetection::watchedCheck(const QString& name, const ProbeRecord& record) const
 {
-    const WatchRecord seen = m_seen.value(name);
-    if (seen.written && !seen.closedAfterWrite)
+    const FolderEvents::Seen seen = m_events.seen(name);
+    if ((seen.written && !seen.closedAfterWrite) || m_events.othersOpen(name, record.device, record.inode) > 0)
         return WriterCheck::Writer;
     const bool unseen = !seen.lastChange.isValid() || record.lastChange > seen.lastChange;
     const QDateTime lastChange = unseen ? record.lastChange : seen.lastChange;
@@ -393,7 +379,7 @@ WriterCheck LinuxWriterDetection::watchedCheck(const QString& name, const ProbeR
 // The latest change the watch saw or a probe found.
 QDateTime LinuxWriterDetection::lastChangeOf(const QString& name) const
 {
-    const QDateTime seen = m_seen.value(name).lastChange;
+    const QDateTime seen = m_events.seen(name).lastChange;
     const QDateTime probed = m_probed.value(name).lastChange;
     if (!seen.isValid())
         return probed;
@@ -440,7 +426,7 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
         return RemoveOutcome::Changed;
     }
     // Only events on this very name tell of the file's writers.
-    const bool watchable = m_watch.active() && st.st_nlink == 1;
+    const bool watchable = m_events.active() && st.st_nlink == 1;
     std::optional<Hold> hold;
     if (leases) {
         const ReadLease lease(fd.get());
@@ -459,7 +445,7 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
     // later events end the wait.
     drainEvents();
     hold->identity = identity;
-    hold->afterEvent = m_events;
+    hold->afterEvent = m_events.count();
     if (hold->until.isValid() || watchable)
         m_holds.insert(name, *hold);
     setProblem(problem, hold->reason);
@@ -468,12 +454,12 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
 
 bool LinuxWriterDetection::holds(const QString& name, const Hold& hold, const FileIdentity& identity) const
 {
-    const WatchRecord seen = m_seen.value(name);
+    const FolderEvents::Seen seen = m_events.seen(name);
     if (hold.identity != identity || seen.lastTouch > hold.afterEvent)
         return false;
     if (hold.until.isValid())
         return m_clock.now() < hold.until;
-    return m_watch.active() && seen.lastClose <= hold.afterEvent;
+    return m_events.active() && seen.lastClose <= hold.afterEvent;
 }
 
 // The file refused a lease when it was last probed, and is the same file.
@@ -504,9 +490,11 @@ QString LinuxWriterDetection::whyChangedSince(const QString& name, const FileIde
 std::optional<LinuxWriterDetection::Hold>
 LinuxWriterDetection::whyMaybeWritten(const QString& name, const struct stat& st, bool watchable) const
 {
-    const auto seen = m_seen.constFind(name);
-    if (watchable && seen != m_seen.constEnd() && seen->written) {
-        if (!seen->closedAfterWrite)
+    const FolderEvents::Seen seen = m_events.seen(name);
+    if (watchable && m_events.othersOpen(name, st.st_dev, st.st_ino) > 0)
+        return Hold(QStringLiteral("another process holds it open"));
+    if (watchable && seen.written) {
+        if (!seen.closedAfterWrite)
             return Hold(QStringLiteral("its writer has not closed it since it last wrote to it"));
         if (settling(name))
             return Hold(QStringLiteral("its writer closed it only just now"),

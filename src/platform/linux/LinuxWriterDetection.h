@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Clock.h"
-#include "FolderWatch.h"
+#include "FolderEvents.h"
 #include "WriterDetection.h"
 
 #include <QDateTime>
@@ -17,11 +17,12 @@ namespace tapemill {
 // 1. a read lease (ReadLease), which the kernel refuses while a writer holds
 //    the file open and breaks when one opens it (needs the file's owner or
 //    CAP_LEASE);
-// 2. without a lease, an inotify watch on the folder (FolderWatch): a file
+// 2. without a lease, an inotify watch on the folder (FolderEvents): a file
 //    the watch saw written is written until its writer closes it (a process
-//    that ends closes its files), however long it pauses; a file with no
-//    event since the watch began counts as written while it changed within
-//    the quiet period;
+//    that ends closes its files), however long it pauses, and so is a file
+//    that another process opened and has not closed; a file with no event
+//    since the watch began counts as written while it changed within the
+//    quiet period;
 // 3. on network file systems (inotify sees no remote writes) and without a
 //    watch, size and modification time over the quiet period.
 // After a close, a file counts as written for the settle time more.
@@ -56,15 +57,6 @@ public:
     const FileCalls& fileCalls() const { return m_fileCalls; }
 
 private:
-    // What the watch saw of a name. Events are numbered in the order they
-    // came, so that a verdict can tell whether one came after it.
-    struct WatchRecord {
-        quint64 lastTouch = 0; // the last event a lease's verdict does not outlive
-        quint64 lastClose = 0;
-        QDateTime lastChange;    // the last write seen, or the creation
-        bool written = false;    // a write seen
-        bool closedAfterWrite = false;
-    };
     // A lease's answer: granted (no writer), or refused to a writer.
     struct LeaseRecord {
         bool writerHolds = false;
@@ -109,7 +101,7 @@ private:
     void forgetFolder();
     void forgetFiles();
     void drainEvents();
-    void onEvent(const FolderWatch::Event& event);
+    void onTouch(const QString& name, bool replaced);
     WriterVerdict keep(const QString& name, const WriterVerdict& verdict);
     std::optional<WriterVerdict> keptVerdict(const QString& name, const ProbeRecord& record) const;
     WriterVerdict examine(const QString& nativeFolder, const QString& name, Examine how);
@@ -132,10 +124,8 @@ private:
 
     QString m_folder; // the folder the records belong to
     bool m_network = false;
-    FolderWatch m_watch;
+    FolderEvents m_events;
     QString m_watchProblem;               // why there is no watch
-    quint64 m_events = 0;                 // events taken in so far
-    QHash<QString, WatchRecord> m_seen;   // by name in m_folder
     QHash<QString, ProbeRecord> m_probed; // by name in m_folder
     QHash<QString, Hold> m_holds;         // by name in m_folder
     // The names of the last look over all, with their places, and those a

@@ -4,6 +4,7 @@
 #include "LinuxWriterDetection.h"
 #include "PosixFiles.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -481,5 +483,105 @@ TEST_F(WriterDetectionTest, ASourceThatMovedSinceItsProbeIsLeftAlone)
             EXPECT_TRUE(QFile::exists(path(name)));
             ASSERT_TRUE(QFile::remove(path(name)));
         }
+    }
+}
+
+// Without a lease, a file that another process opened and has not closed
+// may be written without a write the watch sees (through a mapping): it is
+// neither finished nor deleted until it is closed. The program's own opens
+// hold nothing back.
+TEST_F(WriterDetectionTest, WithoutLeasesAFileAnotherProcessHoldsOpenIsNotFinished)
+{
+    PosixFiles files(drives);
+    const QStringList names{QStringLiteral("a.mpg")};
+    const struct {
+        const char* holder;
+        const char* redirection; // nothing: this process holds it
+        bool written;
+    } cases[] = {
+        {"another process, reading", "<", true},
+        {"another process, for writing", ">>", true},
+        {"this program", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        LinuxWriterDetection detection(clock, false);
+        writeOld(QStringLiteral("a.mpg"));
+        ASSERT_EQ(lookOver(detection, {}, names).writer, QString());
+        clock.advanceMs(2 * WriterDetection::kDefaultQuietSeconds * 1000);
+        std::optional<HolderProcess> other;
+        QFile own(path(QStringLiteral("a.mpg")));
+        if (c.redirection)
+            other.emplace(path(QStringLiteral("a.mpg")), c.redirection);
+        else
+            ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lookOver(detection, {}, names).writer.isEmpty(), !c.written);
+        EXPECT_EQ(detection.probe(dir.path(), QStringLiteral("a.mpg")).check == WriterCheck::Writer, c.written);
+        QString problem;
+        const FileIdentity identity = identityOf(path(QStringLiteral("a.mpg"))).value();
+        if (c.written) {
+            EXPECT_EQ(detection.removeUnwritten(dir.path(), QStringLiteral("a.mpg"), identity, files, &problem),
+                      RemoveOutcome::Held);
+        }
+        other.reset();
+        own.close();
+        detection.refresh(dir.path()); // the close is seen
+        clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+        EXPECT_EQ(lookOver(detection, {}, names).writer, QString()) << "closed";
+        EXPECT_EQ(detection.removeUnwritten(dir.path(), QStringLiteral("a.mpg"), identity, files, &problem),
+                  RemoveOutcome::Removed);
+    }
+}
+
+// What the watch saw of a file follows it when it is renamed in the folder.
+TEST_F(WriterDetectionTest, ARenamedFileKeepsItsOpens)
+{
+    LinuxWriterDetection detection(clock, false);
+    writeOld(QStringLiteral("recording.tmp"));
+    detection.refresh(dir.path());
+    HolderProcess writer(path(QStringLiteral("recording.tmp")), "<>");
+    detection.refresh(dir.path());
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("recording.tmp")), path(QStringLiteral("recording.mpg"))));
+    detection.refresh(dir.path());
+    clock.advanceMs(2 * WriterDetection::kDefaultQuietSeconds * 1000);
+    EXPECT_EQ(lookOver(detection, {}, {QStringLiteral("recording.mpg")}).writer, QStringLiteral("recording.mpg"));
+    writer.close();
+    detection.refresh(dir.path());
+    clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+    EXPECT_EQ(lookOver(detection, {}, {QStringLiteral("recording.mpg")}).writer, QString());
+}
+
+// The probe before a conversion, a while after the watch saw the writer's
+// last close, finds the file grown since its last probe: that is the change
+// the watch saw, and its settle time is over.
+TEST_F(WriterDetectionTest, AProbeAfterTheSettleTimeFindsNoWriter)
+{
+    for (const bool leases : {true, false}) {
+        SCOPED_TRACE(leases ? "with leases" : "without leases");
+        LinuxWriterDetection detection(clock, leases);
+        writeOld(QStringLiteral("a.mpg"));
+        ASSERT_EQ(detection.probe(dir.path(), QStringLiteral("a.mpg")).check, WriterCheck::NoWriter);
+        append(QStringLiteral("a.mpg"));
+        detection.refresh(dir.path());
+        clock.advanceMs(WriterDetection::kSettleSeconds * 1000 + 2000);
+        EXPECT_EQ(detection.probe(dir.path(), QStringLiteral("a.mpg")).check, WriterCheck::NoWriter);
+    }
+}
+
+// While the program's event loop runs, events are taken in as they come:
+// a close starts its settle time when it happened, not at the next look.
+TEST_F(WriterDetectionTest, EventsAreDatedWhenTheyCome)
+{
+    for (const bool leases : {true, false}) {
+        SCOPED_TRACE(leases ? "with leases" : "without leases");
+        const QString folder = leases ? QStringLiteral("leases") : QStringLiteral("watch");
+        const QStringList names = writeOldRecordings(folder, 1);
+        LinuxWriterDetection detection(clock, leases);
+        lookOver(detection, folder, names);
+        ASSERT_TRUE(detection.namesToLookAt(path(folder), names).isEmpty());
+        append(folder + QStringLiteral("/r0.mpg"));
+        ASSERT_TRUE(waitUntil([&] { return !detection.namesToLookAt(path(folder), names).isEmpty(); }));
+        clock.advanceMs(WriterDetection::kSettleSeconds * 1000);
+        EXPECT_EQ(lookOver(detection, folder, names).writer, QString());
     }
 }
