@@ -250,7 +250,7 @@ void ConversionJob::finishInterruptedFollowUps()
 {
     Platform& platform = m_context.platform;
     m_settings = m_state.settings;
-    for (FollowUpJournal::Entry entry : m_journal.entries()) {
+    for (FollowUpJournal::Entry entry : m_journal.entries(m_settings)) {
         if (m_state.bStopped)
             return;
         const Conversion& conversion = entry.conversion;
@@ -400,7 +400,7 @@ ConversionEnd ConversionJob::fail(const Conversion& conversion, const QString& r
         return ConversionEnd::Done;
     }
     QString problem;
-    if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, &problem)) {
+    if (CreateDummyWMVFile(platform.files, conversion.nativeOutput, *now, &problem)) {
         // A source that changes afterwards (more data came) is tried again.
         m_state.madeFiles.recordFileAt(platform.files, conversion.nativeOutput);
         rememberConverted(conversion);

@@ -10,9 +10,9 @@ constexpr int kRetryWaitMs = 100;
 
 } // namespace
 
-bool CreateDummyWMVFile(Files& files, const QString& nativePath, QString* problem)
+bool CreateDummyWMVFile(Files& files, const QString& nativePath, const FileIdentity& recording, QString* problem)
 {
-    return files.createNewEmpty(nativePath, problem);
+    return files.createNewEmpty(nativePath, recording, problem);
 }
 
 bool IsFileFree(const Files& files, const QString& path)

@@ -9,9 +9,11 @@
 namespace tapemill {
 
 // An empty output file (at a Linux path) marks a movie file whose conversion
-// failed, so that it is not tried again. It is only ever made where nothing
-// is: false when it could not be made, with the reason in problem.
-bool CreateDummyWMVFile(Files& files, const QString& nativePath, QString* problem = nullptr);
+// failed, so that it is not tried again; it is no more readable than that
+// recording. It is only ever made where nothing is: false when it could not
+// be made, with the reason in problem.
+bool CreateDummyWMVFile(Files& files, const QString& nativePath, const FileIdentity& recording,
+                        QString* problem = nullptr);
 
 // The file is a regular file and opens without restricting other processes.
 bool IsFileFree(const Files& files, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "FileSystemName.h"
 #include "Files.h"
+#include "FolderAccess.h"
 
 #include <QFile>
 #include <cerrno>
@@ -250,9 +251,10 @@ WriterVerdict LinuxWriterDetection::probe(const QString& nativeFolder, const QSt
 
 WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const QString& name)
 {
-    const QByteArray native = toFileSystem(nativeFolder + u'/' + name);
+    // The name itself, in the folder as opened (FolderAccess.h): a link is no recording.
+    const auto entry = locate(nativeFolder + u'/' + name);
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
+    if (!entry || ::fstatat(entry->folder.get(), entry->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return {WriterCheck::NoWriter, {}};
         return {WriterCheck::NotARecording, errorText(errno)};
@@ -278,7 +280,7 @@ WriterVerdict LinuxWriterDetection::fullProbe(const QString& nativeFolder, const
 
     if (record.method == Method::Unknown || record.method == Method::Lease) {
         // Non-blocking: whatever the name holds by now, the open must not hang.
-        const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = openEntry(entry->folder.get(), entry->name, O_RDONLY | O_NONBLOCK | O_NOCTTY).release();
         if (fd < 0) {
             if (errno == ENOENT)
                 return {WriterCheck::NoWriter, {}};
@@ -359,14 +361,20 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
 {
     refresh(nativeFolder);
     const QString nativePath = nativeFolder + u'/' + name;
-    const Descriptor fd(::open(toFileSystem(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const auto entry = locate(nativePath);
+    const Descriptor fd(entry ? openEntry(entry->folder.get(), entry->name, O_RDONLY | O_NONBLOCK | O_NOCTTY).release()
+                              : -1);
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         if (errno == ENOENT)
             return RemoveOutcome::Gone;
+        if (errno == ELOOP) // a link took the name: no writer of it matters
+            return files.removeIfSame(nativePath, identity, problem);
         setProblem(problem, errorText(errno));
         return RemoveOutcome::Failed;
     }
+    if (!S_ISREG(st.st_mode)) // nor of a FIFO or a device in its place
+        return files.removeIfSame(nativePath, identity, problem);
     if (m_useLeases && !m_network) {
         if (::fcntl(fd.get(), F_SETLEASE, F_RDLCK) == 0) {
             // Nobody holds the file open for writing, and nobody can open it

@@ -39,13 +39,14 @@ TEST_F(FileProbesTest, FreeProbeTurnsEveryFailureIntoFalse)
 TEST_F(FileProbesTest, PlaceholderIsEmptyAndNeverReplacesAFile)
 {
     const QString output = fake.native(QStringLiteral("D:\\Rec\\a.wmv"));
-    EXPECT_TRUE(CreateDummyWMVFile(fake.files, output));
+    EXPECT_TRUE(CreateDummyWMVFile(fake.files, output, identity));
     EXPECT_EQ(QFile(output).size(), 0);
     QString problem;
-    EXPECT_FALSE(CreateDummyWMVFile(fake.files, native, &problem));
+    EXPECT_FALSE(CreateDummyWMVFile(fake.files, native, identity, &problem));
     EXPECT_EQ(fake.readFile(file), "movie");
     EXPECT_FALSE(problem.isEmpty());
-    EXPECT_FALSE(CreateDummyWMVFile(fake.files, fake.native(QStringLiteral("D:\\")) + QStringLiteral("none/a.wmv")));
+    EXPECT_FALSE(
+        CreateDummyWMVFile(fake.files, fake.native(QStringLiteral("D:\\")) + QStringLiteral("none/a.wmv"), identity));
 }
 
 TEST_F(FileProbesTest, DeleteUntilGone)
