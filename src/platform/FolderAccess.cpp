@@ -53,8 +53,8 @@ OwnedFd followLink(int at, int link, const struct stat& linkStat, int& linksLeft
     }
     QByteArray target(int(linkStat.st_size > 0 ? linkStat.st_size : PATH_MAX) + 1, Qt::Uninitialized);
     const ssize_t length = ::readlinkat(link, "", target.data(), size_t(target.size()));
-    if (length < 0 || length >= target.size()) {
-        errno = length < 0 ? errno : ENAMETOOLONG;
+    if (length <= 0 || length >= target.size()) {
+        errno = length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG;
         return {};
     }
     target.truncate(length);
