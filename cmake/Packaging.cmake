@@ -1,9 +1,9 @@
 # The Debian package: `cpack -G DEB` in a build folder configured with
 # -DCMAKE_INSTALL_PREFIX=/usr writes tapemill_<version>_<architecture>.deb.
 # The desktop entry and the user unit name the launcher by the path of the
-# configured prefix, so another prefix makes no package. Its postinst gives
-# the installed program CAP_LEASE; the capability the install step may have
-# set in cpack's staging folder does not travel in the package.
+# configured prefix, so another prefix makes no package. Its postinst makes
+# the group tapemill and gives the copy of the program only its members may
+# run CAP_LEASE (the README says what each user gets).
 set(TAPEMILL_MAINTAINER "Tapemill developers <tapemill@users.noreply.github.com>" CACHE STRING
     "Maintainer of the Debian package, as Name <address>: the control file, the changelog and the copyright file name them")
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
@@ -29,9 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries dpkg-shlibdeps finds: setcap for the postinst, and
-# xdg-open, through which "Open the folder" and "Website" reach the desktop.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libcap2-bin)
+# Beside the libraries dpkg-shlibdeps finds: setcap and addgroup for the
+# postinst, and xdg-open, through which "Open the folder" and "Website" reach
+# the desktop.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcap2-bin, adduser")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -94,6 +94,7 @@ void FfmpegEncoder::run(std::stop_token stop, const Job& job)
     try {
         const RegularFile input(job.inputPath);
         PartFile part(job.outputPath);
+        giveAccessOf(part.handle(), input.identity()); // never more readable than the recording
         const EncodingProfile& profile = job.profile;
         EncoderTally tally;
         if (!encodeFile(input.descriptorPath(), part.descriptorPath(), profile.audio, profile.video, m_progress, tally,

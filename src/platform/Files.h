@@ -57,18 +57,21 @@ public:
     virtual FolderListing listFolder(const QString& folder) const = 0;
 
     // Opens an existing regular file for reading without restricting other
-    // processes, closes it again.
+    // processes (a link at its name is no file), closes it again.
     virtual ProbeResult openShared(const QString& path) const = 0;
 
+    // The size of the regular file at the path; nothing for anything else.
     virtual std::optional<qint64> fileSize(const QString& path) const = 0;
-    // The identity of the regular file at a Linux path; nothing for anything else.
+    // The identity of the regular file at a Linux path; nothing for anything
+    // else, a link at the name included.
     virtual std::optional<FileIdentity> identify(const QString& nativePath) const = 0;
     // Anything (a file, a folder, a link) is at the Linux path, exactly as spelt.
     virtual bool somethingAt(const QString& nativePath) const = 0;
 
-    // Creates a new empty file at a Linux path; an existing file is never
-    // touched. False with the reason when it cannot be made.
-    virtual bool createNewEmpty(const QString& nativePath, QString* problem) = 0;
+    // Creates a new empty file at a Linux path, no more readable than the
+    // source it stands for; an existing file is never touched. False with
+    // the reason when it cannot be made.
+    virtual bool createNewEmpty(const QString& nativePath, const FileIdentity& source, QString* problem) = 0;
     virtual bool remove(const QString& path) = 0;
     // Deletes the file at a Linux path only while it is that identity.
     virtual RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem) = 0;
@@ -86,12 +89,16 @@ public:
     // A read-only file is refused.
     virtual void replaceContents(const QString& path, const QByteArray& bytes) = 0;
 
-    // An opened file for chunked copies; throws when the open fails.
-    virtual std::unique_ptr<QFile> openForReading(const QString& path) const = 0;
+    // An opened file for chunked copies, proved to be the file of that
+    // identity; throws when the open fails or it is another.
+    virtual std::unique_ptr<QFile> openForReading(const QString& path, const FileIdentity& expected) const = 0;
 
     // Removes the part files that earlier runs of the program made and left
-    // (killed before they could), by their identity.
-    virtual void removeAbandonedPartFiles() = 0;
+    // (killed before they could), by their identity, in those folders only.
+    virtual void removeAbandonedPartFiles(const QStringList& nativeFolders) = 0;
+    // The file at the Linux path lies in one of the folders: its folder, as
+    // opened, is one of them.
+    virtual bool liesIn(const QString& nativePath, const QStringList& nativeFolders) const = 0;
 
     // The Linux path of a Windows path, or nullopt when its drive is unmapped.
     virtual std::optional<QString> nativePath(const QString& path) const = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QByteArray>
+#include <QStringList>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -13,25 +16,25 @@ QByteArray currentPathOf(int fd);
 
 // The part files this process has made and not yet named or dropped, so
 // that the program's end removes every one of them, and only them: each is
-// known by its device and inode, and a path that names another file by then
-// is left alone; one whose folder was moved meanwhile is found where its
-// descriptor says it is. Once the program ends, no new part file is taken on.
+// known by its identity and removed through its folder's descriptor, and a
+// name that holds another file by then is left alone. Once the program
+// ends, no new part file is taken on.
 class PartFileRegistry {
 public:
     // The one of this process, which the part files use.
     static PartFileRegistry& process();
 
-    // Notes a part file just made, with the descriptor it is open on while
-    // noted; false once the program is ending, when the caller must drop the
-    // file itself.
-    bool add(const QByteArray& path, quint64 device, quint64 inode, int fd);
+    // Notes a part file just made, with the descriptors it and its folder
+    // are open on while noted; false once the program is ending, when the
+    // caller must drop the file itself.
+    bool add(const QByteArray& path, const FileIdentity& identity, int fd, int folder);
     // The part file's folder was moved: it is known by its new path.
     void moved(const QByteArray& from, const QByteArray& to);
     // Runs the step that gives the part file its final name (true when it
     // did) while the end cannot remove it, and forgets the file once named.
     // False with errno ECANCELED once the program is ending.
     bool name(const QByteArray& path, const std::function<bool()>& rename);
-    // Removes the part file while its path still names it, and forgets it.
+    // Removes the part file while its name still holds it, and forgets it.
     void drop(const QByteArray& path);
     // Removes every part file still noted and takes no new ones.
     void removeAllAndClose();
@@ -41,21 +44,25 @@ public:
     // part file made is noted there by identity, and struck off once named
     // or dropped.
     void keepListIn(const QByteArray& listPath);
-    // Removes the part files the list holds from earlier runs while they are
-    // still those files and no writer holds them, and begins the list anew.
-    void removeLeftovers();
+    // Removes the part files the list holds from earlier runs, and begins
+    // the list anew. The list is trusted only so far: a file is removed
+    // only while it lies in one of the folders given, has a part file's
+    // name, belongs to this process's user, is still the file of that
+    // identity (the file system's, so that a disk that came back under
+    // another device number is still known) and no writer holds it.
+    void removeLeftovers(const QStringList& nativeFolders);
 
 private:
     struct Entry {
         QByteArray path;
-        quint64 device;
-        quint64 inode;
+        FileIdentity identity;
         int fd;
-        bool isSameFileAs(const Entry& other) const { return device == other.device && inode == other.inode; }
+        int folder;
     };
     std::vector<Entry>::iterator find(const QByteArray& path);
     static void removeIfSame(const Entry& entry);
     void noteInList(char mark, const Entry& entry) const;
+    std::vector<Entry> readList() const;
 
     std::mutex m_mutex;
     std::vector<Entry> m_entries;

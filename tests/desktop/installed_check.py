@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The installed package's program in a desktop panel, run by an account other than root.
 
-The installed program carries CAP_LEASE, so the kernel starts it in secure
-mode (AT_SECURE). As an account of the test's own this starts a stand-in
+The installed program's copy for the group tapemill carries CAP_LEASE, so
+the kernel starts it in secure mode (AT_SECURE). As an account of the
+test's own, a member of that group, this starts a stand-in
 for logind (python-dbusmock on a bus of its own, which the program gets as
 DBUS_SYSTEM_BUS_ADDRESS) and desktop_check.py with its whole desktop and the
 launcher /usr/bin/tapemill. It sees the program run with the capability and
@@ -14,6 +15,7 @@ Needs root, to make the account and to look at the program's process.
 """
 
 import argparse
+import grp
 import os
 import pwd
 import shutil
@@ -27,7 +29,7 @@ import time
 from desktop_check import DEADLINE, Failure, wait_for
 
 PYTHON = "/usr/bin/python3"  # the system's, with pyatspi and dbusmock
-PROGRAM = "/usr/libexec/tapemill/tapemill"
+PROGRAM = "/usr/libexec/tapemill/tapemill-lease"  # what the launcher starts for the group
 LAUNCHER = "/usr/bin/tapemill"
 SHIPPED = "/usr/share/tapemill"
 ACCOUNT = "tapemill-desktop"
@@ -52,7 +54,8 @@ def make_account():
 
 
 def as_account(account, command):
-    return ["setpriv", "--reuid=%d" % account.pw_uid, "--regid=%d" % account.pw_gid, "--clear-groups"] + command
+    group = grp.getgrnam("tapemill").gr_gid  # made by the package's postinst
+    return ["setpriv", "--reuid=%d" % account.pw_uid, "--regid=%d" % account.pw_gid, "--groups=%d" % group] + command
 
 
 def stage(work, build):

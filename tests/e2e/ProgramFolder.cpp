@@ -98,14 +98,19 @@ QByteArray ProgramFolder::settingsText() const
     return m_dir.read(QStringLiteral("c/Tapemill/Tapemill.ini"));
 }
 
-void ProgramFolder::runAs(const TestAccount& account, const QString& program)
+void ProgramFolder::runAs(const TestAccount& account, const QString& program, const QList<gid_t>& groups)
 {
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     account.own(native(QStringLiteral("c/Tapemill")));
     account.own(native(QStringLiteral("c/Rec")));
+    QStringList groupIds;
+    for (const gid_t group : groups)
+        groupIds.append(QString::number(group));
     m_launcher = {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(account.uid),
-                  QStringLiteral("--regid=%1").arg(account.gid), QStringLiteral("--clear-groups"),
+                  QStringLiteral("--regid=%1").arg(account.gid),
+                  groups.isEmpty() ? QStringLiteral("--clear-groups")
+                                   : QStringLiteral("--groups=") + groupIds.join(u','),
                   program.isEmpty() ? programUnderTest() : program};
 }
 

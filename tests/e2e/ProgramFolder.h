@@ -33,10 +33,10 @@ public:
     // The program folder's copy of a shipped file, as shipped.
     void restoreShippedFile(const QString& fileName) const;
 
-    // Runs the program under test (or another build of it) as that account from now on:
-    // the program's folder becomes the account's and the others may enter
-    // the test's folders.
-    void runAs(const TestAccount& account, const QString& program = {});
+    // Runs the program under test (or another build of it) as that account from now on,
+    // a member of those groups besides its own: the program's folder becomes
+    // the account's and the others may enter the test's folders.
+    void runAs(const TestAccount& account, const QString& program = {}, const QList<gid_t>& groups = {});
     // Sets a variable of the program's environment, for the starts after.
     void setEnvironment(const QString& name, const QString& value);
     // Starts the program on the console with the arguments.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <cmath>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -131,9 +132,13 @@ TEST_F(RecorderAccountsTest, AProgramStartedWhileARecordingIsOpenDeletesNothingU
 
 TEST_F(RecorderAccountsTest, WithCapLeaseTheLeaseWaitsForTheRecorder)
 {
-    // An installed program has the capability from its package; the build's
-    // is given it on a copy, as the install step does.
+    // An installed program has the capability from its package, for the
+    // members of the group tapemill; the build's is given it on a copy, as
+    // the install step does.
     QString capable = qEnvironmentVariable("TAPEMILL_PROGRAM");
+    QList<gid_t> groups;
+    if (const group* leaseGroup = ::getgrnam("tapemill"); leaseGroup && !capable.isEmpty())
+        groups.append(leaseGroup->gr_gid);
     if (capable.isEmpty()) {
         capable = QStringLiteral(TAPEMILL_CAPABLE_PROGRAM);
         QDir().mkpath(QFileInfo(capable).path());
@@ -142,7 +147,7 @@ TEST_F(RecorderAccountsTest, WithCapLeaseTheLeaseWaitsForTheRecorder)
         if (QProcess::execute(QStringLiteral("setcap"), {QStringLiteral("cap_lease+ep"), capable}) != 0)
             GTEST_SKIP() << "this file system takes no file capabilities";
     }
-    program.runAs(*account, capable);
+    program.runAs(*account, capable, groups);
     program.start();
     startRecorder(QStringLiteral("live.mpg"), 8);
     expectWholeRecordingAfterTheClose(QStringLiteral("live.mpg"), QStringLiteral("live.wmv"), false);

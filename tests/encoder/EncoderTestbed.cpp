@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tapemill::test {
 
@@ -86,7 +87,10 @@ void EncoderTestbed::placeClip(ClipContent content, int seconds, const QString& 
 {
     const QString target = fake.native(windowsPath);
     QDir().mkpath(QFileInfo(target).path());
-    if (!QFile::link(sampleClip(content, seconds), target))
+    // A recording is a regular file, never a link: the clip is linked hard.
+    const QString clip = sampleClip(content, seconds);
+    if (::link(QFile::encodeName(clip).constData(), QFile::encodeName(target).constData()) != 0
+        && !QFile::copy(clip, target))
         throw std::runtime_error("cannot place a clip");
 }
 

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "ProgramEnd.h"
+#include "transfer/SettingsFolders.h"
 
 #include <new>
 
@@ -53,13 +54,16 @@ void MainController::Load()
     run([this] {
         CheckEncoder();
         AcquireInstanceLock();
-        m_context.platform.files.removeAbandonedPartFiles();
         MainWindowView& view = m_context.view;
         view.setMainIcon(StatusIcon::Idle);
         view.SetMainCaptions();
         m_context.state.bInTray = true;
         view.AddTrayIcon();
         m_loader.LoadSettings();
+        // What a killed run left is looked for only where the settings write.
+        Platform& platform = m_context.platform;
+        platform.files.removeAbandonedPartFiles(
+            partFileFolders(platform.files, m_context.state.settings, platform.programFolder));
         m_started = true;
         m_cycle.Timer();
     });

@@ -21,7 +21,7 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
                                .arg(conversion.source, reason));
         return ConversionEnd::Done;
     }
-    const auto problem = CreateDummyWMVFile(platform.files, conversion.nativeOutput);
+    const auto problem = CreateDummyWMVFile(platform.files, conversion.nativeOutput, *now);
     if (!problem) {
         // A source that changes afterwards (more data came) is tried again.
         state.madeFiles.recordFileAt(platform.files, conversion.nativeOutput);

@@ -10,10 +10,10 @@ constexpr int kRetryWaitMs = 100;
 
 } // namespace
 
-std::optional<QString> CreateDummyWMVFile(Files& files, const QString& nativePath)
+std::optional<QString> CreateDummyWMVFile(Files& files, const QString& nativePath, const FileIdentity& recording)
 {
     QString problem;
-    if (files.createNewEmpty(nativePath, &problem))
+    if (files.createNewEmpty(nativePath, recording, &problem))
         return std::nullopt;
     return problem;
 }

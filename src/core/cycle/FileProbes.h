@@ -10,9 +10,10 @@
 namespace tapemill {
 
 // An empty output file (at a Linux path) marks a movie file whose conversion
-// failed, so that it is not tried again. It is only ever made where nothing
-// is. Gives the reason when it could not be made.
-std::optional<QString> CreateDummyWMVFile(Files& files, const QString& nativePath);
+// failed, so that it is not tried again; it is no more readable than that
+// recording. It is only ever made where nothing is. Gives the reason when it
+// could not be made.
+std::optional<QString> CreateDummyWMVFile(Files& files, const QString& nativePath, const FileIdentity& recording);
 
 // The file is a regular file and opens without restricting other processes.
 bool IsFileFree(const Files& files, const QString& path);

@@ -49,7 +49,7 @@ void FollowUps::resumeEarlierRun()
 {
     Platform& platform = m_context.platform;
     m_settings = m_state.settings;
-    for (const FollowUpJournal::Entry& entry : m_journal.entries()) {
+    for (const FollowUpJournal::Entry& entry : m_journal.entries(m_settings)) {
         const Conversion& conversion = entry.conversion;
         if (m_state.bStopped) {
             m_waiting.append(entry);

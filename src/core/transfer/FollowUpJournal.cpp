@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "WinPath.h"
+#include "transfer/SettingsFolders.h"
 
 #include <QStringList>
 
@@ -13,22 +14,24 @@ namespace {
 // of a file name as escapes, so both can separate the journal's fields.
 const QChar kField = u'\t';
 
+// "device inode size modification-time volume"; journals of earlier
+// versions have no volume, and their files are known by the device.
 QString identityText(const FileIdentity& identity)
 {
-    return QStringLiteral("%1 %2 %3 %4")
+    return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(QString::number(identity.device), QString::number(identity.inode), QString::number(identity.size),
-             QString::number(identity.modifiedNs));
+             QString::number(identity.modifiedNs), QString::number(identity.volume));
 }
 
 std::optional<FileIdentity> identityFrom(const QString& text)
 {
     const QStringList parts = text.split(u' ');
-    if (parts.size() != 4)
+    if (parts.size() != 4 && parts.size() != 5)
         return std::nullopt;
-    bool ok[4] = {};
-    const FileIdentity identity{parts[0].toULongLong(&ok[0]), parts[1].toULongLong(&ok[1]),
-                                parts[2].toLongLong(&ok[2]), parts[3].toLongLong(&ok[3])};
-    if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+    bool ok[5] = {false, false, false, false, true};
+    const FileIdentity identity{parts[0].toULongLong(&ok[0]), parts[1].toULongLong(&ok[1]), parts[2].toLongLong(&ok[2]),
+                                parts[3].toLongLong(&ok[3]), parts.size() == 5 ? parts[4].toULongLong(&ok[4]) : 0};
+    if (!(ok[0] && ok[1] && ok[2] && ok[3] && ok[4]))
         return std::nullopt;
     return identity;
 }
@@ -69,7 +72,22 @@ FollowUpJournal::FollowUpJournal(Files& files, const QString& programFolder)
 {
 }
 
-QList<FollowUpJournal::Entry> FollowUpJournal::entries() const
+QList<FollowUpJournal::Entry> FollowUpJournal::entries(const Settings& settings) const
+{
+    const QStringList recordings = nativeFoldersOf(m_files, {settings.sTargetFolder});
+    const QStringList copyFolders =
+        nativeFoldersOf(m_files, {winpath::driveRootOf(settings.cCardDrive), settings.sLocalFolder});
+    QList<Entry> trusted = storedEntries();
+    trusted.removeIf([&](const Entry& entry) {
+        return !m_files.liesIn(entry.conversion.nativeSource, recordings)
+               || !m_files.liesIn(entry.conversion.nativeOutput, recordings);
+    });
+    for (Entry& entry : trusted)
+        entry.copies.removeIf([&](const MadeCopy& copy) { return !m_files.liesIn(copy.nativePath, copyFolders); });
+    return trusted;
+}
+
+QList<FollowUpJournal::Entry> FollowUpJournal::storedEntries() const
 {
     if (!m_files.fileExists(m_path))
         return {};
@@ -89,7 +107,7 @@ QList<FollowUpJournal::Entry> FollowUpJournal::entries() const
 
 bool FollowUpJournal::store(const Entry& entry)
 {
-    QList<Entry> entries = this->entries();
+    QList<Entry> entries = storedEntries();
     entries.removeIf([&](const Entry& e) { return e.conversion.nativeOutput == entry.conversion.nativeOutput; });
     entries.append(entry);
     return write(entries);
@@ -97,7 +115,7 @@ bool FollowUpJournal::store(const Entry& entry)
 
 bool FollowUpJournal::remove(const Conversion& conversion)
 {
-    QList<Entry> entries = this->entries();
+    QList<Entry> entries = storedEntries();
     if (entries.removeIf([&](const Entry& e) { return e.conversion.nativeOutput == conversion.nativeOutput; }) == 0)
         return true;
     return write(entries);

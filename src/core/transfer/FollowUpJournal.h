@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "FileIdentity.h"
 #include "Files.h"
+#include "settings/Settings.h"
 
 #include <QList>
 #include <QString>
@@ -30,14 +31,18 @@ public:
 
     static QString fileName() { return QStringLiteral("Tapemill.pending"); }
 
-    // The entries as stored; lines that cannot be read are passed over.
-    QList<Entry> entries() const;
+    // The entries as stored whose source and output lie in the recordings
+    // folder of the settings, with the copies that lie in its card's root or
+    // local folder: whoever may write the journal, it makes the program act
+    // on nothing else. Lines that cannot be read are passed over.
+    QList<Entry> entries(const Settings& settings) const;
     // Adds or replaces the entry of the conversion's output; false when the
     // journal cannot be written.
     bool store(const Entry& entry);
     bool remove(const Conversion& conversion);
 
 private:
+    QList<Entry> storedEntries() const;
     bool write(const QList<Entry>& entries);
 
     Files& m_files;

@@ -76,7 +76,7 @@ bool Transfer::CanTransferToLocalFolder(const QString& sLocalFolder, const QStri
     return whyNotToLocalFolder(sLocalFolder, file).isEmpty();
 }
 
-bool Transfer::CopyWithProgress(const QString& source, const QString& destination)
+bool Transfer::CopyWithProgress(const QString& source, const FileIdentity& sourceIdentity, const QString& destination)
 {
     if (m_stopped)
         return false;
@@ -86,12 +86,13 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
     if (!nativeDestination)
         throw Error(QStringLiteral("No drive holds %1").arg(destination));
 
-    std::unique_ptr<QFile> in = files.openForReading(source);
+    std::unique_ptr<QFile> in = files.openForReading(source, sourceIdentity);
     // Written under a part file's name: a stop or a failure leaves nothing
     // under the destination name, and nothing there but an earlier copy of
     // the program's own is ever replaced.
     const std::optional<FileIdentity> earlier = earlierCopy(destination);
     PartFile part(*nativeDestination);
+    giveAccessOf(part.handle(), sourceIdentity);
     QFile out;
     if (!out.open(part.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         throw Error(QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
@@ -111,11 +112,7 @@ bool Transfer::CopyWithProgress(const QString& source, const QString& destinatio
         return false; // stopped half-way
     if (!out.flush())
         throw Error(QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
-    if (earlier)
-        part.commitReplacing(*earlier);
-    else
-        part.commit();
-    m_madeFiles.recordFileAt(files, *nativeDestination);
+    m_madeFiles.record(*nativeDestination, earlier ? part.commitReplacing(*earlier) : part.commit());
     return true;
 }
 
@@ -148,12 +145,16 @@ bool Transfer::copyTo(const Conversion& conversion, const QString& folder, const
     Log& log = m_platform.log;
     const WinPath& sOutputFile = conversion.output;
     const QString destination = winpath::join(folder, conversion.output.fileName());
-    if (!whyNot.isEmpty()) {
-        log.write(QStringLiteral("Not copied %1 to %2: %3.").arg(sOutputFile, folder, whyNot));
+    // Only the output as this program made it is copied, never whatever took its name.
+    const auto nativeOutput = m_platform.files.nativePath(sOutputFile);
+    const auto made = nativeOutput ? m_madeFiles.ours(m_platform.files, *nativeOutput) : std::nullopt;
+    const QString why = made ? whyNot : QStringLiteral("%1 is no longer the output this program made").arg(sOutputFile);
+    if (!why.isEmpty()) {
+        log.write(QStringLiteral("Not copied %1 to %2: %3.").arg(sOutputFile, folder, why));
         return false;
     }
     try {
-        if (!CopyWithProgress(sOutputFile, destination)) {
+        if (!CopyWithProgress(sOutputFile, *made, destination)) {
             log.write(QStringLiteral("Not copied %1 to %2: stopped.").arg(sOutputFile, folder));
             return false;
         }

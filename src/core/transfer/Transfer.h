@@ -11,9 +11,9 @@
 namespace tapemill {
 
 // Copies a converted file to the root of the memory card and into the local
-// folder, when the destination is of the right kind, has room and holds no
-// file of that name yet but the program's own copy of an earlier output,
-// which the new copy replaces.
+// folder, when it is still the output the program made, the destination is
+// of the right kind, has room and holds no file of that name yet but the
+// program's own copy of an earlier output, which the new copy replaces.
 class Transfer {
 public:
     static constexpr qint64 kChunkBytes = 262144;
@@ -25,12 +25,14 @@ public:
     bool CanTransferToLocalFolder(const QString& sLocalFolder, const QString& file) const;
 
     // Copies in chunks with a progress status, letting window messages run.
-    // The copy is written under a hidden temporary name and takes the
-    // destination name only once complete; a stop or a failure leaves nothing
-    // under the destination name; only a copy the program made is replaced.
-    // Failures throw tapemill::Error.
+    // The source is read only while it is the file of that identity, and
+    // the copy gets its access (never more readable). The copy is written
+    // under a hidden temporary name and takes the destination name only once
+    // complete; a stop or a failure leaves nothing under the destination
+    // name; only a copy the program made is replaced. Failures throw
+    // tapemill::Error.
     // False when it was stopped half-way.
-    bool CopyWithProgress(const QString& source, const QString& destination);
+    bool CopyWithProgress(const QString& source, const FileIdentity& sourceIdentity, const QString& destination);
 
     // Each says whether the copy landed; a destination that cannot take it
     // is passed over (the log says why), a failing copy throws.

@@ -2,12 +2,13 @@
 
 #include "Error.h"
 #include "FileIdentity.h"
-#include "FileSystemName.h"
+#include "FolderAccess.h"
 #include "PartFile.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,14 +48,16 @@ struct Replaced {
 
 std::optional<Replaced> fileToReplace(const QString& nativePath)
 {
+    const auto entry = locate(nativePath);
     struct stat existing {};
-    if (::stat(toFileSystem(nativePath).constData(), &existing) != 0)
+    if (!entry || ::fstatat(entry->folder.get(), entry->name.constData(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
+    const auto identity = identityAt(entry->folder.get(), entry->name);
+    if (!identity || (existing.st_mode & S_IWUSR) == 0) {
         errno = EACCES;
         throw failure(QStringLiteral("Cannot replace"), nativePath);
     }
-    return Replaced{identityOfStat(existing), existing.st_mode & 07777};
+    return Replaced{*identity, existing.st_mode & 07777};
 }
 
 } // namespace

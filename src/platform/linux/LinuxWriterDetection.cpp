@@ -1,9 +1,9 @@
 #include "LinuxWriterDetection.h"
 
-#include "Descriptor.h"
 #include "FileSystemKind.h"
 #include "FileSystemName.h"
 #include "Files.h"
+#include "FolderAccess.h"
 #include "ReadLease.h"
 
 #include <algorithm>
@@ -35,10 +35,13 @@ void setProblem(QString* problem, const QString& text)
         *problem = text;
 }
 
-int openToProbe(const QByteArray& native)
+// The name itself, in the folder as opened (FolderAccess.h): a link is no
+// recording. Non-blocking: whatever the name holds by now, the open must not
+// hang.
+OwnedFd openToProbe(const QString& nativePath, int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY)
 {
-    // Non-blocking: whatever the name holds by now, the open must not hang.
-    return ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto entry = locate(nativePath);
+    return entry ? openEntry(entry->folder.get(), entry->name, flags) : OwnedFd();
 }
 
 } // namespace
@@ -230,15 +233,11 @@ std::optional<WriterVerdict> LinuxWriterDetection::keptVerdict(const QString& na
 // where a lease or the file's first sight asks for it, an open.
 WriterVerdict LinuxWriterDetection::examine(const QString& nativeFolder, const QString& name, Examine how)
 {
-    const QByteArray native = toFileSystem(nativeFolder + u'/' + name);
+    const QString nativePath = nativeFolder + u'/' + name;
+    const auto entry = locate(nativePath);
     struct stat st {};
     ++m_fileCalls.stats;
-    bool found = ::lstat(native.constData(), &st) == 0;
-    const bool link = found && S_ISLNK(st.st_mode);
-    if (link) {
-        ++m_fileCalls.stats;
-        found = ::stat(native.constData(), &st) == 0;
-    }
+    const bool found = entry && ::fstatat(entry->folder.get(), entry->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!found) {
         const int error = errno;
         m_probed.remove(name);
@@ -268,7 +267,7 @@ WriterVerdict LinuxWriterDetection::examine(const QString& nativeFolder, const Q
         record.changedNs = nanosecondsOf(st.st_ctim);
     }
     // Writers through another name of the file raise no event here.
-    record.watchable = m_events.active() && !link && (!S_ISREG(st.st_mode) || st.st_nlink == 1);
+    record.watchable = m_events.active() && (!S_ISREG(st.st_mode) || st.st_nlink == 1);
     record.probedAfterEvent = m_events.count();
     if (!S_ISREG(st.st_mode)) {
         record.notARecording = QStringLiteral("not a regular file");
@@ -290,11 +289,11 @@ WriterVerdict LinuxWriterDetection::examine(const QString& nativeFolder, const Q
     m_probed.insert(name, record);
     if (!open)
         return keep(name, verdictOf(name, record));
-    return keep(name, examineOpen(native, name, how));
+    return keep(name, examineOpen(nativePath, name, how));
 }
 
 // Opens the file, and takes a lease on it where leases are to be had.
-WriterVerdict LinuxWriterDetection::examineOpen(const QByteArray& native, const QString& name, Examine how)
+WriterVerdict LinuxWriterDetection::examineOpen(const QString& nativePath, const QString& name, Examine how)
 {
     const ProbeRecord before = m_probed.value(name);
     // A lease on a network file system sees only this machine's writers;
@@ -305,7 +304,7 @@ WriterVerdict LinuxWriterDetection::examineOpen(const QByteArray& native, const 
     quint64 leasedAfterEvent = 0;
     {
         ++m_fileCalls.opens;
-        const Descriptor fd(openToProbe(native));
+        const OwnedFd fd = openToProbe(nativePath);
         if (fd.get() < 0) {
             const int error = errno;
             if (error == ENOENT) {
@@ -411,15 +410,18 @@ RemoveOutcome LinuxWriterDetection::removeUnwritten(const QString& nativeFolder,
     // that the watch sees no event of this program's.
     const bool leases = m_useLeases && !m_network && !knownWithoutLease(name);
     ++m_fileCalls.opens;
-    const Descriptor fd(leases ? openToProbe(toFileSystem(nativePath))
-                               : ::open(toFileSystem(nativePath).constData(), O_PATH | O_CLOEXEC));
+    const OwnedFd fd = leases ? openToProbe(nativePath) : openToProbe(nativePath, O_PATH);
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0) {
         if (errno == ENOENT)
             return RemoveOutcome::Gone;
+        if (errno == ELOOP) // a link took the name: no writer of it matters
+            return files.removeIfSame(nativePath, identity, problem);
         setProblem(problem, errorText(errno));
         return RemoveOutcome::Failed;
     }
+    if (!S_ISREG(st.st_mode)) // nor of a FIFO or a device in its place
+        return files.removeIfSame(nativePath, identity, problem);
     const QString moved = whyChangedSince(name, identity, st);
     if (!moved.isEmpty()) {
         setProblem(problem, moved);

@@ -105,7 +105,7 @@ private:
     WriterVerdict keep(const QString& name, const WriterVerdict& verdict);
     std::optional<WriterVerdict> keptVerdict(const QString& name, const ProbeRecord& record) const;
     WriterVerdict examine(const QString& nativeFolder, const QString& name, Examine how);
-    WriterVerdict examineOpen(const QByteArray& native, const QString& name, Examine how);
+    WriterVerdict examineOpen(const QString& nativePath, const QString& name, Examine how);
     WriterVerdict verdictOf(const QString& name, const ProbeRecord& record) const;
     WriterCheck watchedCheck(const QString& name, const ProbeRecord& record) const;
     QDateTime lastChangeOf(const QString& name) const;

@@ -5,6 +5,7 @@
 #include "FileIdentity.h"
 #include "FileSystemKind.h"
 #include "FileSystemName.h"
+#include "FolderAccess.h"
 #include "PartFile.h"
 #include "PartFileRegistry.h"
 #include "RegularFile.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -37,9 +39,23 @@ PosixFiles::PosixFiles(const DriveMap& drives)
 {
 }
 
-void PosixFiles::removeAbandonedPartFiles()
+void PosixFiles::removeAbandonedPartFiles(const QStringList& nativeFolders)
 {
-    PartFileRegistry::process().removeLeftovers();
+    PartFileRegistry::process().removeLeftovers(nativeFolders);
+}
+
+bool PosixFiles::liesIn(const QString& nativePath, const QStringList& nativeFolders) const
+{
+    const auto entry = locate(nativePath);
+    struct stat folder {};
+    if (!entry || ::fstat(entry->folder.get(), &folder) != 0)
+        return false;
+    return std::any_of(nativeFolders.begin(), nativeFolders.end(), [&](const QString& nativeFolder) {
+        const OwnedFd allowed = openFolder(nativeFolder);
+        struct stat st {};
+        return allowed.isOpen() && ::fstat(allowed.get(), &st) == 0 && st.st_dev == folder.st_dev
+               && st.st_ino == folder.st_ino;
+    });
 }
 
 std::optional<QString> PosixFiles::nativePath(const QString& path) const
@@ -180,24 +196,20 @@ ProbeResult PosixFiles::openShared(const QString& path) const
     const auto native = m_drives.toNative(path);
     if (!native)
         return ProbeResult::NotFound;
-    const int fd = ::open(toFileSystem(*native).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const auto entry = locate(*native);
+    const OwnedFd fd =
+        entry ? openEntry(entry->folder.get(), entry->name, O_RDONLY | O_NONBLOCK | O_NOCTTY) : OwnedFd();
+    if (!fd.isOpen())
         return errno == ENOENT ? ProbeResult::NotFound : ProbeResult::Failed;
     struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular ? ProbeResult::Opened : ProbeResult::Failed;
+    return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) ? ProbeResult::Opened : ProbeResult::Failed;
 }
 
 std::optional<qint64> PosixFiles::fileSize(const QString& path) const
 {
     const auto native = m_drives.toNative(path);
-    if (!native)
-        return std::nullopt;
-    struct stat st {};
-    if (::stat(toFileSystem(*native).constData(), &st) != 0 || S_ISDIR(st.st_mode))
-        return std::nullopt;
-    return qint64(st.st_size);
+    const auto identity = native ? identityOf(*native) : std::nullopt;
+    return identity ? std::optional(identity->size) : std::nullopt;
 }
 
 std::optional<FileIdentity> PosixFiles::identify(const QString& nativePath) const
@@ -207,13 +219,16 @@ std::optional<FileIdentity> PosixFiles::identify(const QString& nativePath) cons
 
 bool PosixFiles::somethingAt(const QString& nativePath) const
 {
+    const auto entry = locate(nativePath);
+    if (!entry)
+        return errno != ENOENT; // what cannot be looked at may be in the way
     struct stat st {};
-    return ::lstat(toFileSystem(nativePath).constData(), &st) == 0;
+    return ::fstatat(entry->folder.get(), entry->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool PosixFiles::createNewEmpty(const QString& nativePath, QString* problem)
+bool PosixFiles::createNewEmpty(const QString& nativePath, const FileIdentity& source, QString* problem)
 {
-    return createNewEmptyFile(nativePath, problem);
+    return createNewEmptyFile(nativePath, source, problem);
 }
 
 RemoveOutcome PosixFiles::removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem)
@@ -249,10 +264,10 @@ void PosixFiles::replaceContents(const QString& path, const QByteArray& bytes)
     writeFileAtomically(m_drives.requireNative(path), bytes);
 }
 
-std::unique_ptr<QFile> PosixFiles::openForReading(const QString& path) const
+std::unique_ptr<QFile> PosixFiles::openForReading(const QString& path, const FileIdentity& expected) const
 {
-    const QString native = m_drives.requireNative(path);
-    const int fd = ::open(toFileSystem(native).constData(), O_RDONLY | O_CLOEXEC);
+    const RegularFile regular(m_drives.requireNative(path), expected);
+    const int fd = ::fcntl(regular.handle(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     auto file = std::make_unique<QFile>();

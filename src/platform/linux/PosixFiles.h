@@ -22,13 +22,14 @@ public:
     std::optional<qint64> fileSize(const QString& path) const override;
     std::optional<FileIdentity> identify(const QString& nativePath) const override;
     bool somethingAt(const QString& nativePath) const override;
-    bool createNewEmpty(const QString& nativePath, QString* problem) override;
+    bool createNewEmpty(const QString& nativePath, const FileIdentity& source, QString* problem) override;
     bool remove(const QString& path) override;
     RemoveOutcome removeIfSame(const QString& nativePath, const FileIdentity& identity, QString* problem) override;
     QByteArray readAll(const QString& path) const override;
     void replaceContents(const QString& path, const QByteArray& bytes) override;
-    std::unique_ptr<QFile> openForReading(const QString& path) const override;
-    void removeAbandonedPartFiles() override;
+    std::unique_ptr<QFile> openForReading(const QString& path, const FileIdentity& expected) const override;
+    void removeAbandonedPartFiles(const QStringList& nativeFolders) override;
+    bool liesIn(const QString& nativePath, const QStringList& nativeFolders) const override;
     std::optional<QString> nativePath(const QString& path) const override;
 
     // How often a folder was read, for tests and benchmarks.

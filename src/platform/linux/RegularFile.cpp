@@ -1,30 +1,28 @@
 #include "RegularFile.h"
 
 #include "Error.h"
-#include "FileSystemName.h"
+#include "FolderAccess.h"
 
-#include <QFile>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tapemill {
 
 RegularFile::RegularFile(const QString& nativePath)
 {
-    m_fd = ::open(toFileSystem(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (m_fd < 0)
-        throw Error(QStringLiteral("Cannot open %1: %2").arg(nativePath, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        throw Error(QStringLiteral("%1 is not a regular file").arg(nativePath));
-    }
-    // Reads of a regular file never block; later readers expect normal reads.
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-    m_identity = identityOfStat(st);
+    QString problem;
+    OwnedFd fd = openRegularFile(nativePath, &problem);
+    const auto identity = fd.isOpen() ? identityOfOpen(fd.get()) : std::nullopt;
+    if (!identity)
+        throw Error(problem.isEmpty() ? QStringLiteral("%1 is not a regular file").arg(nativePath) : problem);
+    m_identity = *identity;
+    m_fd = fd.release();
+}
+
+RegularFile::RegularFile(const QString& nativePath, const FileIdentity& expected) : RegularFile(nativePath)
+{
+    // Constructed by the delegated constructor: the destructor closes the file.
+    if (m_identity != expected)
+        throw Error(QStringLiteral("%1 is no longer the file it was (replaced or changed since)").arg(nativePath));
 }
 
 RegularFile::~RegularFile()

@@ -39,13 +39,13 @@ TEST_F(FileProbesTest, FreeProbeTurnsEveryFailureIntoFalse)
 TEST_F(FileProbesTest, PlaceholderIsEmptyAndNeverReplacesAFile)
 {
     const QString output = fake.native(QStringLiteral("D:\\Rec\\a.wmv"));
-    EXPECT_FALSE(CreateDummyWMVFile(fake.files, output)) << "made";
+    EXPECT_FALSE(CreateDummyWMVFile(fake.files, output, identity)) << "made";
     EXPECT_EQ(QFile(output).size(), 0);
-    const auto problem = CreateDummyWMVFile(fake.files, native);
+    const auto problem = CreateDummyWMVFile(fake.files, native, identity);
     EXPECT_EQ(fake.readFile(file), "movie");
     ASSERT_TRUE(problem);
     EXPECT_FALSE(problem->isEmpty());
-    EXPECT_TRUE(CreateDummyWMVFile(fake.files, fake.native(QStringLiteral("D:\\")) + QStringLiteral("none/a.wmv")));
+    EXPECT_TRUE(CreateDummyWMVFile(fake.files, fake.native(QStringLiteral("D:\\")) + QStringLiteral("none/a.wmv"), identity));
 }
 
 TEST_F(FileProbesTest, DeleteUntilGone)

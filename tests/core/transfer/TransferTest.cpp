@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tapemill;
 
@@ -29,8 +31,15 @@ protected:
     {
         fake.drives.addDrive(u'D', DriveType::Fixed, 100000);
         fake.drives.addDrive(u'E', DriveType::Removable, 100);
-        fake.writeFile(output, QByteArray(600000, 'w'));
+        writeOutput(QByteArray(600000, 'w'));
     }
+    // The output as a conversion makes it.
+    void writeOutput(const QByteArray& bytes)
+    {
+        fake.writeFile(output, bytes);
+        madeFiles.recordFileAt(fake.files, fake.native(output));
+    }
+    FileIdentity outputIdentity() const { return *fake.files.identify(fake.native(output)); }
 
     test::FakePlatform fake;
     RecordedStatus status{fake.clock};
@@ -104,7 +113,7 @@ TEST_F(TransferTest, CopiesInChunksWithProgress)
 
     // The program's own copy gives way to the copy of a new output; a file
     // that someone else wrote there is left alone.
-    fake.writeFile(output, QByteArray(1000, 'n'));
+    writeOutput(QByteArray(1000, 'n'));
     EXPECT_TRUE(transfer.TransferToCard(conversion, u'E'));
     EXPECT_EQ(fake.readFile(QStringLiteral("E:\\news.wmv")), QByteArray(1000, 'n'));
     fake.writeFile(QStringLiteral("E:\\news.wmv"), "someone else's");
@@ -140,12 +149,12 @@ TEST_F(TransferTest, LocalFolderGetsTheSameNameEitherWay)
 TEST_F(TransferTest, StopLeavesNothingUnderTheDestinationName)
 {
     fake.events.setHook([&] { stopped = true; });
-    transfer.CopyWithProgress(output, QStringLiteral("E:\\news.wmv"));
+    transfer.CopyWithProgress(output, outputIdentity(), QStringLiteral("E:\\news.wmv"));
     EXPECT_FALSE(fake.fileExists(QStringLiteral("E:\\news.wmv")));
     EXPECT_TRUE(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).isEmpty());
     EXPECT_EQ(status.shown.size(), 1); // the first chunk was still written
     // Stopped before the copy: nothing is opened at all.
-    transfer.CopyWithProgress(output, QStringLiteral("E:\\news.wmv"));
+    transfer.CopyWithProgress(output, outputIdentity(), QStringLiteral("E:\\news.wmv"));
     EXPECT_EQ(status.shown.size(), 1);
 }
 
@@ -153,11 +162,13 @@ TEST_F(TransferTest, FailuresAreRaisedAndLeaveNoFile)
 {
     EXPECT_THROW(transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\Missing")), Error);
     EXPECT_FALSE(fake.fileExists(QStringLiteral("D:\\Missing\\news.wmv")));
-    EXPECT_THROW(transfer.CopyWithProgress(QStringLiteral("D:\\Rec\\gone.wmv"), QStringLiteral("E:\\gone.wmv")), Error);
+    EXPECT_THROW(transfer.CopyWithProgress(QStringLiteral("D:\\Rec\\gone.wmv"), outputIdentity(),
+                                           QStringLiteral("E:\\gone.wmv")),
+                 Error);
 
     // The source shrinks under the copy: a short read fails the copy.
     fake.events.setHook([&] { QFile::resize(fake.native(output), 1000); });
-    EXPECT_THROW(transfer.CopyWithProgress(output, QStringLiteral("E:\\news.wmv")), Error);
+    EXPECT_THROW(transfer.CopyWithProgress(output, outputIdentity(), QStringLiteral("E:\\news.wmv")), Error);
     EXPECT_TRUE(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).isEmpty());
 }
 
@@ -170,4 +181,49 @@ TEST_F(TransferTest, FilesOverTwoGigabytesPassTheSizeTest)
     EXPECT_TRUE(transfer.CanTransferToCard(u'E', big));
     fake.drives.setFreeMegabytes(u'E', 3 * 1024 - 1);
     EXPECT_FALSE(transfer.CanTransferToCard(u'E', big));
+}
+
+// The copy reads the output the program made and nothing that took its
+// name: not a link to a file elsewhere, not a FIFO, not another file.
+TEST_F(TransferTest, OnlyTheOutputTheProgramMadeIsCopied)
+{
+    const QString secret = fake.native(QStringLiteral("D:\\secret"));
+    fake.writeFile(QStringLiteral("D:\\secret"), "secret");
+    const QString native = fake.native(output);
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+    } cases[] = {
+        {"a link to a file elsewhere", [&] { QFile::link(secret, native); }},
+        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(native).constData(), 0644); }},
+        {"another file", [&] { fake.writeFile(output, "another"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOutput("the output");
+        QFile::remove(native);
+        c.replace();
+        fake.log.lines.clear();
+        EXPECT_FALSE(transfer.TransferToCard(conversion, u'E'));
+        EXPECT_EQ(fake.log.linesWith(QStringLiteral("is no longer the output this program made")).size(), 1)
+            << fake.log.lines.join(u'\n').toStdString();
+        EXPECT_TRUE(QDir(fake.native(QStringLiteral("E:\\"))).entryList(QDir::Hidden | QDir::Files).isEmpty());
+        QFile::remove(native);
+    }
+    EXPECT_EQ(fake.readFile(QStringLiteral("D:\\secret")), "secret");
+}
+
+TEST_F(TransferTest, ACopyIsNoMoreReadableThanTheOutput)
+{
+    QDir().mkpath(fake.native(QStringLiteral("D:\\Copies")));
+    for (const QFile::Permissions readable :
+         {QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther}) {
+        writeOutput("the output");
+        ASSERT_TRUE(QFile::setPermissions(fake.native(output), readable));
+        madeFiles.recordFileAt(fake.files, fake.native(output));
+        ASSERT_TRUE(transfer.TransferToLocalFolder(conversion, QStringLiteral("D:\\Copies")));
+        EXPECT_EQ(QFile::permissions(fake.native(QStringLiteral("D:\\Copies\\news.wmv")))
+                      & ~(QFile::ReadUser | QFile::WriteUser),
+                  readable);
+    }
 }

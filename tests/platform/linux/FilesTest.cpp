@@ -53,7 +53,11 @@ TEST_F(FilesTest, ExistenceTests)
 TEST_F(FilesTest, FileWorkRaisesItsFailures)
 {
     EXPECT_THROW(files.readAll(QStringLiteral("D:\\Rec\\none")), Error);
-    EXPECT_THROW(files.openForReading(QStringLiteral("Q:\\x")), Error);
+    EXPECT_THROW(files.openForReading(QStringLiteral("Q:\\x"), {}), Error);
+    const FileIdentity a = *files.identify(fake.native(QStringLiteral("D:\\Rec\\a.mpg")));
+    EXPECT_EQ(files.openForReading(QStringLiteral("D:\\Rec\\a.mpg"), a)->readAll(), "data");
+    fake.writeFile(QStringLiteral("D:\\Rec\\a.mpg"), "changed");
+    EXPECT_THROW(files.openForReading(QStringLiteral("D:\\Rec\\a.mpg"), a), Error) << "no longer the file meant";
     EXPECT_TRUE(files.remove(QStringLiteral("D:\\Rec\\a.mpg")));
     EXPECT_FALSE(files.remove(QStringLiteral("D:\\Rec\\a.mpg")));
 }
@@ -61,12 +65,13 @@ TEST_F(FilesTest, FileWorkRaisesItsFailures)
 TEST_F(FilesTest, NewEmptyFilesNeverReplaceAnything)
 {
     QString problem;
-    EXPECT_TRUE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\new.wmv")), &problem));
+    const FileIdentity source = *files.identify(fake.native(QStringLiteral("D:\\Rec\\a.mpg")));
+    EXPECT_TRUE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\new.wmv")), source, &problem));
     EXPECT_EQ(files.fileSize(QStringLiteral("D:\\Rec\\new.wmv")), 0);
-    EXPECT_FALSE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\a.mpg")), &problem));
+    EXPECT_FALSE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\a.mpg")), source, &problem));
     EXPECT_EQ(fake.readFile(QStringLiteral("D:\\Rec\\a.mpg")), "data");
     EXPECT_FALSE(problem.isEmpty());
-    EXPECT_FALSE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\folder.mpg")), &problem));
+    EXPECT_FALSE(files.createNewEmpty(fake.native(QStringLiteral("D:\\Rec\\folder.mpg")), source, &problem));
 }
 
 TEST_F(FilesTest, SharedOpenProbeTakesOnlyRegularFiles)
