@@ -29,10 +29,12 @@ struct ConvertedSource {
 // A recording the set-up keeps from converting (a session file or a folder
 // that cannot be written, an encoder that cannot start, an I/O error): it is
 // not marked, and is tried again at retryAt. The reason is logged once per
-// change.
+// change. It refuses stand-by for a while from heldSince, not for good.
 struct HeldConversion {
     QDateTime retryAt;
     QString reason;
+    QDateTime heldSince;
+    bool standbyLetGo = false; // the bound was reached and logged
 };
 
 // The state the main window holds for the whole run and that start-up, the

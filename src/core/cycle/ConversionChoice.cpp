@@ -66,6 +66,13 @@ QList<Conversion> changedSources(ProgramContext& context, const TargetListing& l
             ++it;
             continue;
         }
+        if (now->isSameFileAs(converted.identity) && now->size == converted.identity.size) {
+            // Touched, or rewritten without growing: only more recording is
+            // converted again. The new time is taken so as not to ask again.
+            it->conversion.identity.modifiedNs = now->modifiedNs;
+            ++it;
+            continue;
+        }
         if (!grewFrom(*it, *now)) {
             state.passedOver.note(context.platform.log, converted.source,
                                   QStringLiteral("%1 is the output of an earlier file of that name; delete that "
@@ -93,7 +100,7 @@ QList<Conversion> changedSources(ProgramContext& context, const TargetListing& l
 } // namespace
 
 std::optional<QList<Conversion>> chooseConversions(ProgramContext& context, const TargetListing& listing,
-                                                   const QSet<QString>& unconvertible)
+                                                   const QHash<QString, QString>& unconvertible)
 {
     MainState& state = context.state;
     const Settings& settings = state.settings;

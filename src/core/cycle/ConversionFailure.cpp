@@ -37,9 +37,9 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
     platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
                                       "left alone until the program starts again.")
                            .arg(conversion.source, reason, *problem));
-    const QString text = GetRcText(MessageId::LeftAlone, {conversion.source, reason});
-    context.view.setStatusBoxText(text);
-    context.view.ShowStatus(text, StatusIcon::Idle);
+    // Said as long as the recording is there, until a conversion succeeds.
+    state.failureStatus = GetRcText(MessageId::LeftAlone, {conversion.source, reason});
+    ShowFolderStatus(context, MessageId::AllConverted);
     return ConversionEnd::Unconvertible;
 }
 
@@ -47,6 +47,8 @@ ConversionEnd holdForSetUpFault(ProgramContext& context, const Conversion& conve
 {
     Platform& platform = context.platform;
     HeldConversion& hold = context.state.held[conversion.source];
+    if (!hold.heldSince.isValid())
+        hold.heldSince = platform.clock.now();
     if (hold.reason != reason) {
         platform.log.write(QStringLiteral("Cannot convert %1 for now: %2. It is tried again every %3 s.")
                                .arg(conversion.source, reason, QString::number(kSetUpRetrySeconds)));

@@ -7,6 +7,9 @@ namespace tapemill {
 
 // Wait after a fault of the set-up before the recording is tried again.
 constexpr int kSetUpRetrySeconds = 30;
+// How long a held recording refuses stand-by: a fault nobody mends must not
+// keep the computer awake for good.
+constexpr int kSetUpStandbyHoldSeconds = 30 * 60;
 
 // The recording cannot be read by the encoder: an empty placeholder output
 // marks it, so that the polling cycle does not offer it again. It is made

@@ -1,5 +1,6 @@
 #include "ConvertLoop.h"
 
+#include "cycle/ConversionFailure.h"
 #include "cycle/FileProbes.h"
 #include "cycle/FolderStatus.h"
 
@@ -17,6 +18,7 @@ Step ConvertLoop::convertAll(const TargetListing& listing, const QList<Conversio
 {
     m_context.platform.writers.refresh(listing.nativeFolder());
     forgetHoldsOfGoneSources(conversions);
+    forgetGoneUnconvertible();
     bool workLeft = false;
     for (Conversion conversion : conversions) {
         m_context.view.HookWindow();
@@ -34,13 +36,11 @@ Step ConvertLoop::convertAll(const TargetListing& listing, const QList<Conversio
             continue;
         const ConversionEnd end = m_job.ConvertFile(conversion);
         if (end == ConversionEnd::Unconvertible)
-            m_unconvertible.insert(conversion.source);
-        if (end == ConversionEnd::SetUpFault) {
-            workLeft = true;
-            continue;
-        }
-        m_standby.armAfterConversion();
+            m_unconvertible.insert(conversion.source, m_state.failureStatus);
+        if (end != ConversionEnd::SetUpFault)
+            m_standby.armAfterConversion();
     }
+    workLeft = holdsRefuseStandby() || workLeft;
     if (!workLeft)
         return Step::GoOn;
     m_context.view.HookWindow();
@@ -55,12 +55,49 @@ void ConvertLoop::forgetHoldsOfGoneSources(const QList<Conversion>& conversions)
     });
 }
 
+// A recording left alone that is gone takes its status along; a file that
+// takes its name later is a recording of its own.
+void ConvertLoop::forgetGoneUnconvertible()
+{
+    const Files& files = m_context.platform.files;
+    m_unconvertible.removeIf([&](const auto& leftAlone) {
+        if (files.fileExists(leftAlone.key()))
+            return false;
+        if (m_state.failureStatus == leftAlone.value())
+            m_state.failureStatus.clear();
+        return true;
+    });
+}
+
+// A held recording waits with the tick hooked, refusing stand-by, but only
+// for kSetUpStandbyHoldSeconds: then the countdown goes on without it, and
+// the recording stays held.
+bool ConvertLoop::holdsRefuseStandby()
+{
+    Platform& platform = m_context.platform;
+    const QDateTime now = platform.clock.now();
+    bool refuse = false;
+    for (auto hold = m_state.held.begin(); hold != m_state.held.end(); ++hold) {
+        if (now < hold->heldSince.addSecs(kSetUpStandbyHoldSeconds)) {
+            refuse = true;
+        } else if (!hold->standbyLetGo) {
+            hold->standbyLetGo = true;
+            platform.log.write(QStringLiteral("%1 has been held for %2 minutes: stand-by is no longer held off for "
+                                              "it. It is still tried again every %3 s.")
+                                   .arg(hold.key(), QString::number(kSetUpStandbyHoldSeconds / 60),
+                                        QString::number(kSetUpRetrySeconds)));
+            m_standby.resumeAfterHold();
+        }
+    }
+    return refuse;
+}
+
 ConvertLoop::Readiness ConvertLoop::readiness(const Conversion& conversion)
 {
     Platform& platform = m_context.platform;
     if (const auto hold = m_state.held.constFind(conversion.source);
         hold != m_state.held.cend() && platform.clock.now() < hold->retryAt)
-        return Readiness::Later;
+        return Readiness::Held;
     const QFileInfo where(conversion.nativeSource);
     if (platform.writers.probe(where.path(), where.fileName()).check == WriterCheck::Writer) {
         m_state.passedOver.note(platform.log, conversion.source,

@@ -7,8 +7,8 @@
 #include "cycle/TargetListing.h"
 #include "cycle/TickScope.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 
 namespace tapemill {
 
@@ -20,25 +20,29 @@ public:
     ConvertLoop(ProgramContext& context, ConversionJob& job, StandbyCountdown& standby);
 
     // GoOn once every recording was converted or passed over; EndHooked while
-    // one is written or held, so that neither a run-once run nor a countdown
-    // ends; End on Stop.
+    // one is written or held (a hold for kSetUpStandbyHoldSeconds at most),
+    // so that neither a run-once run nor a countdown ends; End on Stop.
     Step convertAll(const TargetListing& listing, const QList<Conversion>& conversions);
 
-    // Recordings that could be neither converted nor marked: left alone
-    // until the program starts again.
-    const QSet<QString>& unconvertible() const { return m_unconvertible; }
+    // Recordings that could be neither converted nor marked, with their
+    // status: left alone until the program starts again or they are gone.
+    const QHash<QString, QString>& unconvertible() const { return m_unconvertible; }
 
 private:
-    enum class Readiness { Ready, Skip, Later };
+    // Held: waits for its retry time; whether that refuses stand-by is
+    // holdsRefuseStandby's to say.
+    enum class Readiness { Ready, Skip, Later, Held };
 
     void forgetHoldsOfGoneSources(const QList<Conversion>& conversions);
+    void forgetGoneUnconvertible();
+    bool holdsRefuseStandby();
     Readiness readiness(const Conversion& conversion);
 
     ProgramContext& m_context;
     MainState& m_state;
     ConversionJob& m_job;
     StandbyCountdown& m_standby;
-    QSet<QString> m_unconvertible;
+    QHash<QString, QString> m_unconvertible;
 };
 
 } // namespace tapemill

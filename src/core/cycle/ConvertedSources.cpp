@@ -23,7 +23,7 @@ void markDeleted(MainState& state, const Conversion& conversion, const QDateTime
 bool grewFrom(const ConvertedSource& converted, const FileIdentity& now)
 {
     const FileIdentity& before = converted.conversion.identity;
-    if (!now.isSameFileAs(before) || now.size < before.size)
+    if (!now.isSameFileAs(before) || now.size <= before.size)
         return false;
     const qint64 headBytes = std::min(before.size, ConvertedSource::kHeadBytes);
     return headDigestOf(converted.conversion.nativeSource, headBytes) == converted.headDigest;

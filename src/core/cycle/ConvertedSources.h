@@ -10,7 +10,7 @@ namespace tapemill {
 // one deleted lately is told apart from a file that takes its name.
 void rememberConverted(MainState& state, const Conversion& conversion);
 void markDeleted(MainState& state, const Conversion& conversion, const QDateTime& when);
-// The same file as converted, with only more bytes after the ones it had.
+// The same file as converted, with more bytes after the ones it had.
 bool grewFrom(const ConvertedSource& converted, const FileIdentity& now);
 
 } // namespace tapemill

@@ -16,6 +16,12 @@ void StandbyCountdown::armAfterConversion()
     m_dtStandbyLimit = m_context.platform.clock.now().addSecs(kStandbyLimitSeconds);
 }
 
+void StandbyCountdown::resumeAfterHold()
+{
+    if (m_bStandbyArmed)
+        armAfterConversion();
+}
+
 void StandbyCountdown::endOfTick(const TargetListing& listing)
 {
     if (isRunOnce())
@@ -25,7 +31,9 @@ void StandbyCountdown::endOfTick(const TargetListing& listing)
 
 void StandbyCountdown::endRunOnce()
 {
-    if (m_state.MinutesLeft != 0) {
+    // A recording still held (the hold no longer refuses stand-by) is no
+    // "nothing to convert": the run ends as after a conversion.
+    if (m_state.MinutesLeft != 0 || !m_state.held.isEmpty()) {
         // Arming here starts a countdown that must be able to end in stand-by,
         // so it gets its limit as after a conversion.
         if (!m_bStandbyArmed)
@@ -78,9 +86,10 @@ void StandbyCountdown::countDown(const TargetListing& listing)
 }
 
 // Asks the system for stand-by (not hibernation), letting other programs
-// refuse; the answer is not looked at.
+// refuse; the power service logs a failure.
 void StandbyCountdown::EnterStandby()
 {
+    m_context.platform.log.write(QStringLiteral("Asking the system for stand-by."));
     m_context.platform.power.requestSuspend();
 }
 

@@ -21,6 +21,9 @@ public:
 
     // A conversion ended: the countdown begins afresh.
     void armAfterConversion();
+    // A hold of the set-up stopped refusing stand-by: an armed countdown
+    // starts afresh, as its limit passed while it waited.
+    void resumeAfterHold();
     // The last steps of a tick that converted all it could.
     void endOfTick(const TargetListing& listing);
 

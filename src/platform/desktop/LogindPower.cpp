@@ -25,7 +25,17 @@ void LogindPower::inhibitSleep()
         QStringLiteral("Inhibit"),
         {QStringLiteral("sleep"), QStringLiteral("Tapemill"),
          QStringLiteral("Converting recordings"), QStringLiteral("block")});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        // Said once until a call succeeds again: the hook runs on every tick.
+        if (!m_inhibitFailureLogged)
+            m_log.write(QStringLiteral("Stand-by cannot be held off during conversions: logind cannot be reached "
+                                       "(%1). Conversions go on all the same.")
+                            .arg(reply.errorMessage()));
+        m_inhibitFailureLogged = true;
+        return;
+    }
+    m_inhibitFailureLogged = false;
+    if (reply.arguments().isEmpty())
         return;
     m_lock = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
     if (!m_lock.isValid())
@@ -41,26 +51,19 @@ void LogindPower::releaseSleep()
 
 void LogindPower::requestSuspend()
 {
-    callManager(QStringLiteral("Suspend"), {false});
+    // Asked for once per countdown: every failure is said.
+    const QDBusMessage reply = callManager(QStringLiteral("Suspend"), {false});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        m_log.write(QStringLiteral("The computer cannot be put into stand-by: logind refused or cannot be reached "
+                                   "(%1).")
+                        .arg(reply.errorMessage()));
 }
 
 QDBusMessage LogindPower::callManager(const QString& method, const QVariantList& arguments)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, method);
     call.setArguments(arguments);
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        m_failureLogged = false;
-    } else if (!m_failureLogged) {
-        // Said once until a call succeeds again: the hook runs on every tick.
-        const QString what = method == QLatin1String("Suspend")
-            ? QStringLiteral("The computer cannot be put into stand-by")
-            : QStringLiteral("Stand-by cannot be held off during conversions");
-        m_log.write(QStringLiteral("%1: logind cannot be reached (%2). Conversions go on all the same.")
-                        .arg(what, reply.errorMessage()));
-        m_failureLogged = true;
-    }
-    return reply;
+    return m_bus.call(call, QDBus::Block, kCallTimeoutMs);
 }
 
 } // namespace tapemill

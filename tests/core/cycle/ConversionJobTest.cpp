@@ -174,6 +174,49 @@ TEST_F(ConversionJobTest, OnlyAnUnreadableRecordingGetsAnEmptyPlaceholder)
     EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
 }
 
+// A recording that can be neither converted nor marked (a folder appeared
+// under its output's name) is said in the status on every tick, until it is
+// gone or a later conversion succeeds.
+TEST_F(ConversionJobTest, ARecordingLeftAloneIsSaidUntilItIsGoneOrAConversionSucceeds)
+{
+    struct Case {
+        const char* name;
+        bool deleted; // else another recording is converted
+    } cases[] = {
+        {"a later conversion succeeds", false},
+        {"the recording is deleted", true},
+    };
+    writeSettings();
+    startUp();
+    const EncoderScript working = fake.encoders.script;
+    const QString allConverted = QStringLiteral("All mpg files in D:\\Rec are already converted.");
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("bad%1").arg(i++);
+        const QString bad = recording(name + QStringLiteral(".mpg"));
+        fake.encoders.script.failAfterPolls = 2;
+        fake.encoders.script.onPoll = [&](int poll) {
+            if (poll == 1)
+                QDir().mkpath(fake.native(kTarget + u'\\' + name + QStringLiteral(".wmv")));
+        };
+        ticksUntilSettled();
+        fake.encoders.script = working;
+        ticks(3);
+        EXPECT_TRUE(view.statusBox.startsWith(bad + QStringLiteral(" could not be converted (")))
+            << view.statusBox.toStdString();
+        EXPECT_TRUE(view.statusBox.contains(QStringLiteral("left alone")));
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
+
+        if (c.deleted)
+            fake.files.remove(bad);
+        else
+            recording(QStringLiteral("good.mpg"));
+        ticksUntilSettled();
+        EXPECT_EQ(view.statusBox, allConverted);
+    }
+}
+
 TEST_F(ConversionJobTest, AFailureMarksNothingInAFolderPutInThePlaceOfTheOneTried)
 {
     writeSettings();

@@ -3,8 +3,13 @@
 #include "Catalogue.h"
 #include "FolderClaim.h"
 
+#include "cycle/ConversionFailure.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <optional>
+#include <utime.h>
 
 namespace tapemill::test {
 namespace {
@@ -258,6 +263,25 @@ TEST_F(PollingCycleTest, ASourceThatChangesAfterItsConversionIsConvertedAgain)
     EXPECT_EQ(conversions(), 2) << "once per change" << fake.log.lines.join(u'\n').toStdString();
 }
 
+// Only more recording is converted again: a source touched (same bytes, a
+// newer time) is left as it is, and still converted again once it grows.
+TEST_F(PollingCycleTest, ASourceTouchedAfterItsConversionIsNotConvertedAgain)
+{
+    const QString news = recording(QStringLiteral("news.mpg"));
+    startRunningAlways();
+    ASSERT_EQ(conversions(), 1);
+    const time_t touched = time_t(fake.clock.now().toSecsSinceEpoch());
+    const utimbuf times{touched, touched};
+    ASSERT_EQ(::utime(QFile::encodeName(fake.native(news)).constData(), &times), 0);
+    ticks(5);
+    EXPECT_EQ(conversions(), 1) << fake.log.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(fake.log.linesWith(QStringLiteral("news.mpg")).filter(QStringLiteral("delete that file")).isEmpty());
+
+    fake.writeFile(news, "recorded movie, and the rest of it after a pause");
+    ticks(5);
+    EXPECT_EQ(conversions(), 2);
+}
+
 // An output the program did not make, or made of another file, is never
 // replaced: the change is named in the log once instead.
 struct ForeignOutputCase {
@@ -300,6 +324,52 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignOutputCase{"SourceRewrittenInPlace", false, false, false, "recorded MOVIE, rewritten",
                           "is the output of an earlier file of that name"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A fault of the set-up that nobody mends (here a folder under the output's
+// name) refuses stand-by for a while, not for good: then the countdown ends
+// in stand-by, with the recording still held.
+struct BoundedHoldCase {
+    const char* what;
+    const char* runMode;
+    bool runEnds;
+};
+
+class BoundedHoldTest : public PollingCycleTest, public ::testing::WithParamInterface<BoundedHoldCase> {};
+
+TEST_P(BoundedHoldTest, ReleasesStandbyAfterItsBound)
+{
+    const BoundedHoldCase& c = GetParam();
+    writeSettings({{key::kStandby, QStringLiteral("1")}, {key::kRunMode, QLatin1String(c.runMode)}});
+    dialogs.startTime = {StartTimeChoice::Kind::RunNow, 99, 99, 0};
+    recording(QStringLiteral("first.mpg"));
+    recording(QStringLiteral("second.mpg"));
+    const QString inTheWay = QStringLiteral("D:\\Rec\\second.wmv");
+    QDir().mkpath(fake.native(inTheWay));
+    startUp();
+    ASSERT_EQ(conversions(), 1);
+
+    ticks(kSetUpStandbyHoldSeconds / 2 - 1);
+    EXPECT_TRUE(view.hooked) << "stand-by is refused while the recording is held";
+    EXPECT_EQ(fake.power.suspendRequests, 0);
+    EXPECT_FALSE(controller.exitCode());
+
+    ticks(1 + StandbyCountdown::kStandbyTicks + 1);
+    EXPECT_EQ(fake.power.suspendRequests, 1);
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Asking the system for stand-by")).size(), 1);
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("D:\\Rec\\second.mpg has been held for 30 minutes")).size(), 1);
+    EXPECT_EQ(controller.exitCode().has_value(), c.runEnds);
+    EXPECT_TRUE(QFileInfo(fake.native(inTheWay)).isDir()) << "the recording stays held";
+    if (!c.runEnds) {
+        ticks(StandbyCountdown::kStandbyTicks * 2);
+        EXPECT_EQ(fake.power.suspendRequests, 1) << "once per countdown";
+        EXPECT_FALSE(view.hooked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoundedHoldTest,
+                         ::testing::Values(BoundedHoldCase{"RunAlways", "0", false},
+                                           BoundedHoldCase{"RunNow", "1", true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // A recorder that closes its file and begins it again after the program
 // converted and deleted the first part: the second part is a recording of

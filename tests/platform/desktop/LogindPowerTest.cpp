@@ -55,24 +55,28 @@ TEST_F(LogindPowerTest, SuspendsWithoutAskingTheUser)
 }
 
 // Without logind or without a bus, conversions go on, and the log says so
-// once in plain words, not on every tick.
+// in plain words: the lock's failure once, not on every tick, and every
+// stand-by request that fails, each after the lock's failure was said.
 TEST(LogindPowerWithoutLogind, CarriesOnAndSaysSoOnce)
 {
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     FakeLog log;
     LogindPower power(log, bus.connect(QStringLiteral("program")));
-    for (int tick = 0; tick < 3; ++tick) {
-        power.inhibitSleep();
-        EXPECT_FALSE(power.sleepInhibited());
-        power.releaseSleep();
+    for (int countdown = 0; countdown < 2; ++countdown) {
+        for (int tick = 0; tick < 3; ++tick) {
+            power.inhibitSleep();
+            EXPECT_FALSE(power.sleepInhibited());
+            power.releaseSleep();
+        }
+        power.requestSuspend();
     }
-    power.requestSuspend();
-    EXPECT_EQ(log.lines.size(), 1) << log.lines.join(u'\n').toStdString();
+    EXPECT_EQ(log.lines.size(), 3) << log.lines.join(u'\n').toStdString();
     EXPECT_EQ(log.linesWith(QStringLiteral("Stand-by cannot be held off during conversions: logind cannot be "
                                            "reached"))
                   .size(),
               1);
+    EXPECT_EQ(log.linesWith(QStringLiteral("The computer cannot be put into stand-by")).size(), 2);
 
     FakeLog alone;
     LogindPower withoutBus(alone, QDBusConnection(QStringLiteral("no such connection")));
