@@ -8,8 +8,25 @@
 
 namespace tapemill {
 
-ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conversion, const QString& reason)
+namespace {
+
+// The encoder and the file system name the recordings folder by its Linux
+// path; the user knows it by its Windows path.
+QString inWindowsPaths(const Conversion& conversion, QString reason)
 {
+    const QString nativeFolder = conversion.nativeSource.left(conversion.nativeSource.lastIndexOf(u'/') + 1);
+    const QString& source = conversion.source;
+    const QString folder = source.left(source.lastIndexOf(u'\\') + 1);
+    if (nativeFolder.isEmpty() || folder.isEmpty())
+        return reason;
+    return reason.replace(nativeFolder, folder);
+}
+
+} // namespace
+
+ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conversion, const QString& nativeReason)
+{
+    const QString reason = inWindowsPaths(conversion, nativeReason);
     Platform& platform = context.platform;
     MainState& state = context.state;
     // The placeholder marks the file that was tried, where it was tried: a
@@ -43,8 +60,9 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
     return ConversionEnd::Unconvertible;
 }
 
-ConversionEnd holdForSetUpFault(ProgramContext& context, const Conversion& conversion, const QString& reason)
+ConversionEnd holdForSetUpFault(ProgramContext& context, const Conversion& conversion, const QString& nativeReason)
 {
+    const QString reason = inWindowsPaths(conversion, nativeReason);
     Platform& platform = context.platform;
     HeldConversion& hold = context.state.held[conversion.source];
     if (!hold.heldSince.isValid())

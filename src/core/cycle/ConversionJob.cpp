@@ -104,7 +104,7 @@ std::optional<ConversionJob::Encoded> ConversionJob::encode(const Conversion& co
         return std::nullopt;
     const auto output = platform.files.identify(conversion.nativeOutput);
     if (!output)
-        throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.nativeOutput));
+        throw Error(QStringLiteral("the encoder ended without writing %1").arg(conversion.output));
     m_state.madeFiles.record(conversion.nativeOutput, *output);
     rememberConverted(m_state, conversion);
     m_context.view.ShowProgress(GetRcText(MessageId::Progress, {QStringLiteral("100")}));
@@ -147,7 +147,7 @@ void ConversionJob::freeOutputName(const Conversion& conversion) const
                                              .arg(conversion.source));
     }
     if (files.somethingAt(conversion.nativeOutput))
-        throw Error(QStringLiteral("%1 is in the way of the output").arg(conversion.nativeOutput));
+        throw Error(QStringLiteral("%1 is in the way of the output").arg(conversion.output));
 }
 
 void ConversionJob::logConversion(const Conversion& conversion, const ConversionProgress& progress,

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Catalogue.h"
+#include "Error.h"
 #include "cycle/ConversionFailure.h"
 #include "cycle/ConversionJob.h"
 #include "cycle/EncoderRun.h"
@@ -280,6 +281,21 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
     }
 }
 
+// The user knows the recordings by their Windows paths: a fault that names
+// a file by its Linux path is said with the Windows one.
+TEST_F(ConversionJobTest, AFaultIsSaidWithWindowsPaths)
+{
+    writeSettings();
+    fake.encoders.script.onPoll = [this](int poll) {
+        if (poll == 2)
+            throw Error(QStringLiteral("Cannot read %1: Input/output error").arg(fake.native(source)));
+    };
+    startUp();
+    const QString said = QStringLiteral("Cannot read D:\\Rec\\news.mpg: Input/output error");
+    EXPECT_TRUE(view.statusBox.contains(said)) << view.statusBox.toStdString();
+    EXPECT_EQ(fake.log.linesWith(said).size(), 1) << fake.log.lines.join(u'\n').toStdString();
+}
+
 TEST_F(ConversionJobTest, StopDuringConversionLeavesNoOutputAndNoPlaceholder)
 {
     writeSettings();
@@ -338,7 +354,8 @@ TEST_F(ConversionJobTest, AFolderUnderTheOutputNameHoldsOnlyThatRecording)
         << "one check at start-up, the other recording, and one try every retry time";
     EXPECT_TRUE(exists(source));
     EXPECT_EQ(fake.log.linesWith(QStringLiteral("in the way of the output")).size(), 1);
-    EXPECT_TRUE(view.statusBox.contains(QStringLiteral("in the way of the output"))) << view.statusBox.toStdString();
+    EXPECT_TRUE(view.statusBox.contains(QStringLiteral("D:\\Rec\\news.wmv is in the way of the output")))
+        << view.statusBox.toStdString();
 
     QDir().rmdir(fake.native(kOutput));
     ticks(kSetUpRetrySeconds / 2);
