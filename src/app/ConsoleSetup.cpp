@@ -269,9 +269,9 @@ QString ConsoleSetup::askCardDrive(const Setting& setting, const QString& curren
                               [&](const QString& text) -> std::optional<QString> {
                                   if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
                                       return QString();
-                                  const QString letter = text.left(1).toUpper();
+                                  const QString letter = text.toUpper();
                                   for (const QString& item : items) {
-                                      if (!letter.isEmpty() && item.startsWith(letter))
+                                      if (letter.size() == 1 && item.startsWith(letter))
                                           return letter;
                                   }
                                   m_out << text << " is not a removable drive.\n";

@@ -170,6 +170,8 @@ TEST_F(ConsoleSetupTest, AnswersThatCannotBeUsedEndAScriptedSetup)
     }
     EXPECT_EQ(setUp({{"memory-card", "yes"}, {"card-drive", "C"}}), 2) << "C: is a fixed disk";
     EXPECT_TRUE(printed().contains(QStringLiteral("C is not a removable drive.")));
+    EXPECT_EQ(setUp({{"memory-card", "yes"}, {"card-drive", "EF"}}), 2) << "a drive is one letter";
+    EXPECT_TRUE(printed().contains(QStringLiteral("EF is not a removable drive.")));
 }
 
 TEST_F(ConsoleSetupTest, OnATerminalEachQuestionIsAskedWithItsCurrentValue)

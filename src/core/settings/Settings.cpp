@@ -13,7 +13,7 @@ Settings SettingsFromValues(const SettingsValues& values)
     settings.sFileExt = settings.nExtIndex == kOtherExtensionChoice ? values.otherExt
                                                                     : GetRcString(extensionMessage(settings.nExtIndex));
     settings.sSessionFile = WinPath(values.sessionFile);
-    if (!values.cardDrive.isEmpty())
+    if (values.cardDrive.size() == 1)
         settings.cCardDrive = values.cardDrive[0];
     settings.sLocalFolder = WinPath(values.localFolder);
     settings.runMode = values.runMode == kFlagOff ? RunMode::Always : RunMode::Once;

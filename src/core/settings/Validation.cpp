@@ -129,7 +129,11 @@ Verdict CheckSessionFile(const Platform& platform, const SettingsValues& values)
 
 Verdict CheckCardDrive(const Platform&, const SettingsValues& values)
 {
-    if (values.useMemoryCard == kFlagOn && values.cardDrive.isEmpty())
+    // The dialog writes one upper-case letter; any other text names no
+    // drive, whether the card is used or not.
+    const QString& drive = values.cardDrive;
+    const bool oneLetter = drive.size() == 1 && drive[0] >= u'A' && drive[0] <= u'Z';
+    if (drive.isEmpty() ? values.useMemoryCard == kFlagOn : !oneLetter)
         return fails(MessageId::CardDriveMissing);
     return {};
 }

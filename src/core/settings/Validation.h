@@ -25,7 +25,8 @@ Verdict CheckTargetFolder(const Platform& platform, const SettingsValues& values
 Verdict CheckExtension(const Platform& platform, const SettingsValues& values);
 // Its notice is the codec registry entry's message.
 Verdict CheckSessionFile(const Platform& platform, const SettingsValues& values);
-// A drive is chosen when the memory card is used.
+// A drive is chosen when the memory card is used; a drive is one upper-case
+// letter.
 Verdict CheckCardDrive(const Platform& platform, const SettingsValues& values);
 // Given when used; checked whenever given.
 Verdict CheckLocalFolder(const Platform& platform, const SettingsValues& values);

@@ -92,6 +92,20 @@ TEST_F(StartupTest, InvalidSettingsBringTheDialogBackUntilTheyPass)
     EXPECT_EQ(state.settings.sTargetFolder, kTarget);
 }
 
+// Key 5 names a drive by one upper-case letter; "EF" must not copy to E:.
+TEST_F(StartupTest, ACardDriveOfTwoLettersIsInvalid)
+{
+    writeSettings({{key::kUseMemoryCard, QStringLiteral("1")}, {key::kCardDrive, QStringLiteral("EF")}});
+    dialogs.onSettingsDialog = [&] {
+        writeSettings({{key::kUseMemoryCard, QStringLiteral("0")}, {key::kCardDrive, QString()}});
+        return false;
+    };
+    startUp();
+    ASSERT_EQ(dialogs.validationMessages.size(), 1);
+    EXPECT_EQ(dialogs.validationMessages[0], GetRcString(MessageId::CardDriveMissing));
+    EXPECT_FALSE(state.settings.bUseMemoryCard);
+}
+
 TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedBeforeTheDialog)
 {
     fake.writeFile(settings.settingsFilePath(), QByteArray("\xFF\xFE[\0D\0", 6));
