@@ -71,8 +71,7 @@ constexpr const char* kOptionsText =
     "\n"
     "  --headless      run without windows even when a display is there:\n"
     "                  each status is printed on standard output, message\n"
-    "                  boxes on standard error with their safe answer;\n"
-    "                  SIGTERM and SIGINT end the program like Exit.\n"
+    "                  boxes on standard error with their safe answer.\n"
     "                  Without a display this mode is chosen by itself.\n"
     "  --start HH:MM   in run-once mode without windows: start at that time\n"
     "  --run-now       in run-once mode without windows: start at once\n"
@@ -94,7 +93,10 @@ constexpr const char* kOptionsText =
     "dosdevices/) is the executable's folder, or the folder named by\n"
     "TAPEMILL_HOME. Exit status: 0 normal end, 1 encoder missing or target\n"
     "drive full, 2 a console run that needs settings or a start time, or\n"
-    "settings that --configure could not save.\n";
+    "settings that --configure could not save.\n"
+    "\n"
+    "SIGTERM, SIGINT and SIGHUP end the program as its Exit command does,\n"
+    "with or without windows; the log names the signal.\n";
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "QtPrinters.h"
+#include "TerminationSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,14 @@ TEST(CommandLineTest, EveryConfigureOptionIsTakenAndListed)
         EXPECT_TRUE(usage.contains("[--" + name + ' ')) << usage.toStdString();
         EXPECT_FALSE(ParseCommandLine({"--" + name, "value"}).error.isEmpty()) << "only with --configure";
     }
+}
+
+// Each signal the program ends on is named in --help.
+TEST(CommandLineTest, TheUsageNamesEverySignalThatEndsTheProgram)
+{
+    const QString usage = UsageText();
+    for (const int signal : TerminationSignals::kHandled)
+        EXPECT_TRUE(usage.contains(TerminationSignals::nameOf(signal))) << signal;
 }
 
 } // namespace

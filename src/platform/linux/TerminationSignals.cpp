@@ -17,7 +17,6 @@ namespace tapemill {
 
 namespace {
 
-constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 constexpr char kWatchEnds = 0; // no signal has the number 0
 
 int g_signalSockets[2] = {-1, -1};
@@ -54,13 +53,13 @@ TerminationSignals::TerminationSignals(Handlers handlers, QObject* parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals)
+    for (const int signal : kHandled)
         ::sigaction(signal, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    for (const int signal : kSignals)
+    for (const int signal : kHandled)
         ::signal(signal, SIG_DFL);
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &kWatchEnds, 1);
     m_watcher.join();

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <array>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -17,6 +19,7 @@ class TerminationSignals : public QObject {
     Q_OBJECT
 public:
     static constexpr int kGraceMs = 1500;
+    static constexpr std::array kHandled{SIGTERM, SIGINT, SIGHUP};
 
     struct Handlers {
         std::function<void(int signal)> received; // on the watching thread, at once
