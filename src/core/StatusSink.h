@@ -15,6 +15,9 @@ class StatusSink {
 public:
     virtual ~StatusSink() = default;
     virtual void ShowStatus(const QString& text, StatusIcon iconId) = 0;
+    // A status that the next one soon replaces (a copy's progress, chunk by
+    // chunk): shown as any other, but a console may leave it out.
+    virtual void ShowPassingStatus(const QString& text, StatusIcon iconId) { ShowStatus(text, iconId); }
     // Puts the latest status on the screen now: the caller is about to block
     // the thread. A sink that shows each status at once has nothing to do.
     virtual void flushStatus() {}

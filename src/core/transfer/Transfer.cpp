@@ -99,13 +99,21 @@ bool Transfer::CopyWithProgress(const QString& source, const FileIdentity& sourc
     const qint64 total = in->size();
     qint64 done = 0;
     QByteArray chunk;
+    int tenthShown = -1;
     while (total - done > 0 && !m_stopped) {
         readChunk(*in, chunk, std::min(kChunkBytes, total - done));
         events.processPending();
         writeChunk(out, chunk);
         done += chunk.size();
         const int percent = static_cast<int>(double(done) / double(total) * 100);
-        m_status.ShowStatus(GetRcText(MessageId::Transferring, {QString::number(percent), destination}), StatusIcon::Transfer);
+        const QString text = GetRcText(MessageId::Transferring, {QString::number(percent), destination});
+        // Every chunk is shown; a console keeps one line per tenth of the copy.
+        if (percent / 10 != tenthShown) {
+            tenthShown = percent / 10;
+            m_status.ShowStatus(text, StatusIcon::Transfer);
+        } else {
+            m_status.ShowPassingStatus(text, StatusIcon::Transfer);
+        }
         events.processPending();
     }
     if (done != total)

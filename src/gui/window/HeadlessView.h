@@ -25,6 +25,8 @@ public:
     void setCommands(MainCommands* commands) override { m_core.setCommands(commands); }
     void ShowStatus(const QString& text, StatusIcon iconId) override { m_core.display().ShowStatus(text, iconId); }
     void ShowProgress(const QString& progress) override { m_core.display().ShowProgress(progress); }
+    // Written over in place on a terminal, left out elsewhere, as progress.
+    void ShowPassingStatus(const QString& text, StatusIcon) override { m_core.display().ShowProgress(text); }
     void setStatusBoxText(const QString&) override {}
     void repaint() override {}
     void setMainIcon(StatusIcon iconId) override { m_core.display().setIcon(iconId); }

@@ -17,9 +17,11 @@ namespace {
 struct RecordedStatus : StatusSink {
     explicit RecordedStatus(const test::FakeClock& clock) : clock(clock) {}
     void ShowStatus(const QString& text, StatusIcon iconId) override { shown.append({text, iconId}); }
+    void ShowPassingStatus(const QString& text, StatusIcon) override { passing.append(text); }
     void flushStatus() override { flushed.append({shown.size(), clock.sleptMs()}); }
     const test::FakeClock& clock;
     QList<std::pair<QString, StatusIcon>> shown;
+    QList<QString> passing;
     QList<std::pair<qsizetype, qint64>> flushed;
 };
 
@@ -91,6 +93,28 @@ TEST_F(TransferTest, LocalFolderTest)
     };
     for (const Case& c : cases)
         EXPECT_EQ(transfer.CanTransferToLocalFolder(QString::fromLatin1(c.folder), output), c.transfers) << c.folder;
+}
+
+// A large copy shows every chunk, but only a status per tenth of the copy
+// stays (a console prints those alone), the last at 100 %.
+TEST_F(TransferTest, EveryChunkIsShownAndATenthOfTheCopyStays)
+{
+    struct Case {
+        qint64 bytes;
+        qsizetype kept;
+    } cases[] = {{11 * 1024 * 1024, 11}, {4 * Transfer::kChunkBytes, 4}, {Transfer::kChunkBytes / 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        fake.files.remove(QStringLiteral("E:\\news.wmv"));
+        writeOutput(QByteArray(c.bytes, 'w'));
+        status.shown.clear();
+        status.passing.clear();
+        ASSERT_TRUE(transfer.CopyWithProgress(output, outputIdentity(), QStringLiteral("E:\\news.wmv")));
+        const qsizetype chunks = (c.bytes + Transfer::kChunkBytes - 1) / Transfer::kChunkBytes;
+        EXPECT_EQ(status.shown.size() + status.passing.size(), chunks);
+        EXPECT_EQ(status.shown.size(), c.kept);
+        EXPECT_EQ(status.shown.last().first, QStringLiteral("Tranferring 100% -> E:\\news.wmv"));
+    }
 }
 
 TEST_F(TransferTest, CopiesInChunksWithProgress)

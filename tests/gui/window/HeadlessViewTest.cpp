@@ -85,6 +85,7 @@ TEST_F(HeadlessViewTest, ProgressGoesOnOneLineOnATerminalAndNowhereElse)
     view.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), StatusIcon::Busy);
     const std::string statusesOnly = out.str();
     view.ShowProgress(QStringLiteral("42% · 0:03 left"));
+    view.ShowPassingStatus(QStringLiteral("Tranferring 2% -> E:\\a.wmv"), StatusIcon::Transfer);
     EXPECT_EQ(out.str(), statusesOnly) << "not a terminal: nothing more than the statuses";
 
     std::ostringstream terminal;
@@ -94,9 +95,10 @@ TEST_F(HeadlessViewTest, ProgressGoesOnOneLineOnATerminalAndNowhereElse)
     onTerminal.ShowStatus(QStringLiteral("Converting D:\\a.mpg into a wmv file."), StatusIcon::Busy);
     onTerminal.ShowProgress(QStringLiteral("42% · 0:03 left"));
     onTerminal.ShowProgress(QStringLiteral("100%"));
+    onTerminal.ShowPassingStatus(QStringLiteral("Tranferring 2% -> E:\\a.wmv"), StatusIcon::Transfer);
     onTerminal.ShowStatus(QStringLiteral("All mpg files in D:\\ are already converted."), StatusIcon::Idle);
     EXPECT_EQ(QString::fromStdString(terminal.str()),
               QStringLiteral("09:05:07 busy Converting D:\\a.mpg into a wmv file.\n"
-                             "\r\033[K42% · 0:03 left\r\033[K100%\r\033[K"
+                             "\r\033[K42% · 0:03 left\r\033[K100%\r\033[KTranferring 2% -> E:\\a.wmv\r\033[K"
                              "09:05:07 idle All mpg files in D:\\ are already converted.\n"));
 }
