@@ -73,6 +73,8 @@ constexpr const char* kOptionsText =
     "                  each status is printed on standard output, message\n"
     "                  boxes on standard error with their safe answer.\n"
     "                  Without a display this mode is chosen by itself.\n"
+    "  --no-notify     show no desktop notifications, as the setting\n"
+    "                  --notifications no does\n"
     "  --start HH:MM   in run-once mode without windows: start at that time\n"
     "  --run-now       in run-once mode without windows: start at once\n"
     "  --configure     set the settings on the terminal, as the settings\n"
@@ -122,6 +124,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             line.headless = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             line.help = true;
+        } else if (argument == QLatin1String("--no-notify")) {
+            line.notify = false;
         } else if (argument == QLatin1String("--version")) {
             line.version = true;
         } else if (argument == QLatin1String("--run-now")) {
@@ -150,7 +154,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 
 QString UsageText()
 {
-    return QStringLiteral("Usage: tapemill [--headless] [--start HH:MM | --run-now]\n") + configureUsage()
+    return QStringLiteral("Usage: tapemill [--headless] [--no-notify] [--start HH:MM | --run-now]\n") + configureUsage()
            + QLatin1String(kOptionsText);
 }
 

@@ -13,6 +13,8 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool version = false;
+    // --no-notify: no desktop notifications, whatever the settings say.
+    bool notify = true;
     // The start-time dialog's answer for a run without a display.
     std::optional<StartTimeChoice> startTime;
     // Set up the settings on the terminal instead of running.

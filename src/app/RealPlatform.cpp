@@ -12,8 +12,9 @@
 
 namespace tapemill {
 
-RealPlatform::RealPlatform(bool windowed, ConsoleWriter* echo)
-    : m_programFolderNative(programFolderNative()),
+RealPlatform::RealPlatform(bool windowed, ConsoleWriter* echo, bool notify)
+    : m_notify(notify),
+      m_programFolderNative(programFolderNative()),
       m_log(m_programFolderNative, echo),
       m_drives(m_programFolderNative),
       m_files(m_drives),
@@ -50,7 +51,7 @@ Platform RealPlatform::platform()
                     .writers = m_writers,
                     .log = m_log,
                     .programFolder = m_drives.toWindows(m_programFolderNative),
-                    .notifications = m_notifications};
+                    .notifications = m_notify ? static_cast<Notifications&>(m_notifications) : noNotifications()};
 }
 
 } // namespace tapemill

@@ -24,11 +24,13 @@ namespace tapemill {
 class RealPlatform {
 public:
     // Without windows, the log goes to the console as well, through `echo`.
-    RealPlatform(bool windowed, ConsoleWriter* echo);
+    // Without notify, the program shows no desktop notifications.
+    RealPlatform(bool windowed, ConsoleWriter* echo, bool notify = true);
 
     Platform platform();
 
 private:
+    bool m_notify;
     QString m_programFolderNative;
     FileLog m_log;
     SystemClock m_clock;

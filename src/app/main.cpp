@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
         console.emplace();
     // A new program folder (TAPEMILL_HOME) gets the shipped files on the first start.
     CopyShippedFiles(programFolderNative(), ShippedFileFolders());
-    RealPlatform realPlatform(windowed, console ? &console->errors() : nullptr);
+    RealPlatform realPlatform(windowed, console ? &console->errors() : nullptr, line.notify);
     Platform platform = realPlatform.platform();
     if (console) {
         console->reportGone([&platform](const QString& line) { platform.log.write(line); });

@@ -7,6 +7,8 @@ namespace tapemill {
 
 void noticeForUser(ProgramContext& context, const QString& cause, const QString& text)
 {
+    if (!context.state.settings.bNotify)
+        return;
     Platform& platform = context.platform;
     std::optional<NotificationAction> openLog;
     if (const auto log = platform.files.nativePath(winpath::join(platform.programFolder, QStringLiteral("Tapemill.log"))))

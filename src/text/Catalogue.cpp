@@ -32,6 +32,7 @@ const std::map<int, QString>& englishTable()
         {18, QStringLiteral("Delete the original file after encoding(not recommended).")},
         {19, QStringLiteral("Transfer the generated file into the disignated folder on a local drive.")},
         {20, QStringLiteral("Video: %1 bps Audio %2 bps  Estimated size (per hour) approx. %3 MB")},
+        {21, QStringLiteral("Show desktop notifications of what needs you.")},
         {40, QStringLiteral("(Click to download WME files other than attatched.)")},
         {41, QStringLiteral("Yellow fields must be filled in.")},
         {42, QStringLiteral("Followings are options. Fill them if you prefer.")},
@@ -53,7 +54,8 @@ const std::map<int, QString>& englishTable()
         {201, QStringLiteral("All %2 files in %1 are already converted.")},
         {202, QStringLiteral("Wait until reconding finish of %1.")},
         {203, QStringLiteral("Converting %1 into a wmv file.")},
-        {204, QStringLiteral("Detecting %1 is being recorded.\r\nConversion of %2 is canceled.\r\nRestart conversion after recording of %1 is finished.")},
+        {204, QStringLiteral("Detecting %1 is being recorded.\r\nConversion of %2 is canceled.\r\nRestart conversion "
+                             "after recording of %1 is finished.")},
         {205, QStringLiteral("%1 seconds to stand-by power.")},
         {206, QStringLiteral("Tranferring %1% -> %2")},
         {207, QStringLiteral("Preparing transferring to a memory card.")},
@@ -73,11 +75,13 @@ const std::map<int, QString>& englishTable()
         {309, QStringLiteral("Default start time (at the next time)")},
         {310, QStringLiteral("Same Time.")},
         {311, QStringLiteral("Calculated time base on waiting-time above. ")},
-        {312, QStringLiteral("If you want waiting time to be 0 minutes.\r\nClick 'Run Now' insted of specifying start time.")},
+        {312, QStringLiteral(
+                  "If you want waiting time to be 0 minutes.\r\nClick 'Run Now' insted of specifying start time.")},
         {1001, QStringLiteral("Target folder is incorrect.")},
         {1002, QStringLiteral("Drives other than local hard disk drives can not be target folder.")},
         {1003, QStringLiteral("Information concerning file extension is broken. Please specify it again.")},
-        {1004, QStringLiteral("Plese fill in the text box with a file extension , when you spcify 'Other' as a file extension.")},
+        {1004, QStringLiteral(
+                   "Plese fill in the text box with a file extension , when you spcify 'Other' as a file extension.")},
         {1005, QStringLiteral("Do not specify 'WMV' as a file extension. ")},
         {1006, QStringLiteral("Do not type period in the file extension field.")},
         {1007, QStringLiteral("The path of the wme file is incorrect.")},
@@ -89,10 +93,16 @@ const std::map<int, QString>& englishTable()
         {1013, QStringLiteral("The session file %1 cannot be rewritten (%2). Choose one in a folder that Tapemill "
                               "may write, such as its own folder.")},
         {1100, QStringLiteral("Windows Media Encoder is not installed.")},
-        {1101, QStringLiteral("The wme file you have specified includes the audio codec 'MPEGLayer-3'.\r\nIt is necessary for Windows Media Encoder to add a registry entry to process that codec.\r\nIs it ok that the program adds the registry entry?")},
-        {1102, QStringLiteral("This WME file is not available ,\r\nSince the pc can not process the audio codec 'MPEGLayer-3'.")},
-        {1103, QStringLiteral("The current Windows user has insufficent privilege to add a registry entry.\r\nExit Windows , and re-logon as other Windows user which has sufficient privilege.\r\nAnd re-run the program.")},
-        {1210, QStringLiteral("The settings file %1 cannot be read: %2\r\nSave it as plain UTF-8 text, or move it away to start with new settings.")},
+        {1101, QStringLiteral("The wme file you have specified includes the audio codec 'MPEGLayer-3'.\r\nIt is "
+                              "necessary for Windows Media Encoder to add a registry entry to process that "
+                              "codec.\r\nIs it ok that the program adds the registry entry?")},
+        {1102, QStringLiteral(
+                   "This WME file is not available ,\r\nSince the pc can not process the audio codec 'MPEGLayer-3'.")},
+        {1103, QStringLiteral(
+                   "The current Windows user has insufficent privilege to add a registry entry.\r\nExit Windows , and "
+                   "re-logon as other Windows user which has sufficient privilege.\r\nAnd re-run the program.")},
+        {1210, QStringLiteral("The settings file %1 cannot be read: %2\r\nSave it as plain UTF-8 text, or move it away "
+                              "to start with new settings.")},
         {1211, QStringLiteral("it is a folder, not a file.")},
         {1212, QStringLiteral("it is UTF-16 text.")},
         {1213, QStringLiteral("it holds bytes that are not text.")},
@@ -139,6 +149,7 @@ const std::map<int, QString>& japaneseTable()
         {18, QStringLiteral("変換処理終了後に変換元ファイルを削除する(非推奨)")},
         {19, QStringLiteral("ローカルディスクの任意のフォルダへ変換後ファイルを自動転送する")},
         {20, QStringLiteral("映像: %1 bps 音声 %2 bps  予想ファイルサイズ(1時間あたり) 約 %3 MB前後")},
+        {21, QStringLiteral("対処が必要なことをデスクトップ通知で知らせる")},
         {40, QStringLiteral("(同梱WMEファイル以外のWMEファイルのダウンロードはここをクリック)")},
         {41, QStringLiteral("黄色い項目は必ず設定してください")},
         {42, QStringLiteral("以下はオプションです。  必要な場合だけ設定してください")},
@@ -160,7 +171,9 @@ const std::map<int, QString>& japaneseTable()
         {201, QStringLiteral("%1 フォルダの %2ファイルは全てWMV変換済みです")},
         {202, QStringLiteral("%1 の録画が終了するのを待っています")},
         {203, QStringLiteral("%1 を WMVファイルに変換しています")},
-        {204, QStringLiteral("新規録画中ファイル %1 を 検知しました。\r\nマシン負荷を緩和する為、 %2 の　再エンコードを中止しました。\r\n%1 の 録画終了後に、%2 の再エンコードを最初からスタートします")},
+        {204, QStringLiteral(
+                  "新規録画中ファイル %1 を 検知しました。\r\nマシン負荷を緩和する為、 %2 "
+                  "の　再エンコードを中止しました。\r\n%1 の 録画終了後に、%2 の再エンコードを最初からスタートします")},
         {205, QStringLiteral("あと%1秒でスタンバイ")},
         {206, QStringLiteral("%1% 転送中-> %2")},
         {207, QStringLiteral("メモリカード転送準備")},
@@ -180,7 +193,8 @@ const std::map<int, QString>& japaneseTable()
         {309, QStringLiteral("次回起動時の開始時刻の初期表示")},
         {310, QStringLiteral("今回の開始時刻")},
         {311, QStringLiteral("今回の待機時間で計算した時刻")},
-        {312, QStringLiteral("待機時間0分となる時刻は指定できません。\r\n待機時間0分とする場合は、「今すぐ実行(N)」を押してください。")},
+        {312, QStringLiteral("待機時間0分となる時刻は指定できません。\r\n待機時間0分とする場合は、「今すぐ実行(N)"
+                             "」を押してください。")},
         {1001, QStringLiteral("処理対象フォルダの指定が正しくありません")},
         {1002, QStringLiteral("処理対象フォルダには固定ハードディスクのフォルダ以外は指定できません")},
         {1003, QStringLiteral("拡張子に関する設定情報が破損しています。再度、設定しなおして下さい")},
@@ -196,10 +210,19 @@ const std::map<int, QString>& japaneseTable()
         {1013, QStringLiteral("セッション ファイル %1 を書き換えられません (%2)。Tapemill が書き込めるフォルダー "
                               "(Tapemill のフォルダーなど) のものを指定してください。")},
         {1100, QStringLiteral("Windows Media エンコーダーがインストールされていません")},
-        {1101, QStringLiteral("Zaurus SL-C750,860 で再生可能な WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" を Windows Media エンコーダーに\r\n追加する為にレジストリを変更する必要があります。\r\n\r\nこのプログラムがレジストリを変更してもよろしいですか?")},
-        {1102, QStringLiteral("お使いのPCの Windows Media エンコーダーが\r\nZaurus SL-C750,860 で再生可能な WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" に対応した設定がされていないので\r\nこのWMEファイルは利用できません。")},
-        {1103, QStringLiteral("現在、ログオンしている Windows ユーザーには\r\nレジストリ変更権限が与えられていません。\r\n管理者権限/Administrator権限のある Windowsユーザーでログオンし直し\r\n再度、このプログラムを実行してください")},
-        {1210, QStringLiteral("設定ファイル %1 を読み込めません: %2\r\nUTF-8 のテキストとして保存し直すか、移動して新しい設定で起動してください。")},
+        {1101, QStringLiteral("Zaurus SL-C750,860 で再生可能な "
+                              "WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" を Windows Media "
+                              "エンコーダーに\r\n追加する為にレジストリを変更する必要があります。\r\n\r\nこのプログラム"
+                              "がレジストリを変更してもよろしいですか?")},
+        {1102, QStringLiteral("お使いのPCの Windows Media エンコーダーが\r\nZaurus SL-C750,860 で再生可能な "
+                              "WMVファイルの作成に必要な\r\n音声コーデック:\"MPEGLayer-3\" "
+                              "に対応した設定がされていないので\r\nこのWMEファイルは利用できません。")},
+        {1103, QStringLiteral(
+                   "現在、ログオンしている Windows "
+                   "ユーザーには\r\nレジストリ変更権限が与えられていません。\r\n管理者権限/Administrator権限のある "
+                   "Windowsユーザーでログオンし直し\r\n再度、このプログラムを実行してください")},
+        {1210, QStringLiteral("設定ファイル %1 を読み込めません: %2\r\nUTF-8 "
+                              "のテキストとして保存し直すか、移動して新しい設定で起動してください。")},
         {1211, QStringLiteral("ファイルではなくフォルダです。")},
         {1212, QStringLiteral("UTF-16 のテキストです。")},
         {1213, QStringLiteral("テキストではないバイトを含んでいます。")},
@@ -214,7 +237,8 @@ const std::map<int, QString>& japaneseTable()
         {1202, QStringLiteral("%1 を変換できませんでした (%2)。Tapemill を起動し直すまでそのままにします。")},
         {1203, QStringLiteral("%1% · 残り %2")},
         {1204, QStringLiteral("%1%")},
-        {1205, QStringLiteral("%1 を変換できませんでした (%2)。空の %3 が目印です。やり直すにはそのファイルを削除してください。")},
+        {1205, QStringLiteral(
+                   "%1 を変換できませんでした (%2)。空の %3 が目印です。やり直すにはそのファイルを削除してください。")},
         {1206, QStringLiteral("%1 は今は変換できません: %2。直りしだい自動的に再開します。")},
         {1207, QStringLiteral("別の Tapemill が %1 のファイルを変換しています。それが終わるまで待ちます。")},
         {1208, QStringLiteral("%1 は一部しか変換できませんでした（%2）。元のファイルは残します。")},

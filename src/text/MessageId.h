@@ -27,6 +27,7 @@ enum class MessageId : int {
     DeleteSource = 18,
     UseLocalFolder = 19,
     ExpectedSize = 20,
+    ShowNotifications = 21,
     SessionDownloadLink = 40,
     RequiredFields = 41,
     OptionalFields = 42,

@@ -61,6 +61,20 @@ TEST(CommandLineTest, EveryConfigureOptionIsTakenAndListed)
     }
 }
 
+TEST(CommandLineTest, NoNotifyTurnsTheNotificationsOff)
+{
+    const struct Case {
+        QStringList arguments;
+        bool notify;
+    } cases[] = {{{}, true}, {{"--no-notify"}, false}, {{"--headless", "--no-notify", "--run-now"}, false}};
+    for (const Case& c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
+        EXPECT_EQ(line.notify, c.notify) << c.arguments.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(UsageText().contains(QStringLiteral("[--no-notify]")));
+}
+
 // Each signal the program ends on is named in --help.
 TEST(CommandLineTest, TheUsageNamesEverySignalThatEndsTheProgram)
 {

@@ -199,8 +199,8 @@ TEST_F(ConsoleSetupTest, OnATerminalEachQuestionIsAskedWithItsCurrentValue)
 
 TEST_F(ConsoleSetupTest, OnATerminalAFailingCheckAsksAgain)
 {
-    const std::string firstRound = "\nC:\\Missing\n\n\nno\nno\nno\n";
-    const std::string secondRound = "\nC:\\Rec\n\n\n\n\n\n";
+    const std::string firstRound = "\nC:\\Missing\n\n\nno\nno\nno\n\n";
+    const std::string secondRound = "\nC:\\Rec\n\n\n\n\n\n\n";
     ASSERT_EQ(setUp({}, firstRound + secondRound), 0) << printed().toStdString();
     EXPECT_TRUE(printed().contains(GetRcString(MessageId::TargetFolderIncorrect)));
     EXPECT_EQ(stored(key::kTargetFolder), QStringLiteral("C:\\Rec"));

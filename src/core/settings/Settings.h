@@ -24,6 +24,7 @@ struct Settings {
     WinPath sLocalFolder;
     bool bDeleteSource = false;
     RunMode runMode = RunMode::Always;
+    bool bNotify = true; // desktop notifications of what needs the user
 };
 
 // The settings of values that passed validation. A flag is on for "1" alone.

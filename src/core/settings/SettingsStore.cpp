@@ -10,6 +10,18 @@ namespace {
 const QString kSection = QStringLiteral("Do Not Edit");
 constexpr int kReadBufferSize = 256;
 
+struct KeyPlace {
+    QString section;
+    QString name;
+};
+
+KeyPlace placeOf(int key)
+{
+    if (key == key::kNotifications)
+        return {QStringLiteral("Desktop"), QStringLiteral("Notifications")};
+    return {kSection, QString::number(key)};
+}
+
 } // namespace
 
 QString CollapseDoubledBackslashes(QString path)
@@ -31,7 +43,8 @@ QString SettingsStore::ReadSetting(int key, const QString& defaultValue) const
 {
     if (unreadableReason())
         return defaultValue;
-    return m_profile.getString(kSection, QString::number(key), defaultValue, settingsFilePath(), kReadBufferSize);
+    const KeyPlace place = placeOf(key);
+    return m_profile.getString(place.section, place.name, defaultValue, settingsFilePath(), kReadBufferSize);
 }
 
 int SettingsStore::QuietSeconds() const
@@ -49,7 +62,8 @@ bool SettingsStore::WriteSetting(int key, const QString& value)
 {
     if (unreadableReason())
         return false;
-    return m_profile.writeString(kSection, QString::number(key), value, settingsFilePath());
+    const KeyPlace place = placeOf(key);
+    return m_profile.writeString(place.section, place.name, value, settingsFilePath());
 }
 
 std::optional<QString> SettingsStore::unreadableReason() const

@@ -24,6 +24,10 @@ constexpr int kProposalMinute = 10;
 constexpr int kDeleteSource = 11;
 constexpr int kUseLocalFolder = 12;
 constexpr int kLocalFolder = 13;
+// The program's own keys, each by its name in a section of its own (the
+// section "Do Not Edit" holds the numbered keys alone); the number only
+// names it to the settings table.
+constexpr int kNotifications = 100; // [Desktop] Notifications
 } // namespace key
 
 // Replaces every pair of backslashes by one, left to right.

@@ -90,6 +90,14 @@ constexpr Setting kSettings[] = {
      .caption = MessageId::ModeFrame,
      .option = "run-mode",
      .control = "optTimer"},
+    {.key = key::kNotifications,
+     .text = &V::notifications,
+     .kind = Kind::Flag,
+     .missing = Default::One,
+     .caption = MessageId::ShowNotifications,
+     .option = "notifications",
+     .control = "chkNotifications",
+     .flag = &Settings::bNotify},
 };
 
 // The order the settings file has always been written in; settings added

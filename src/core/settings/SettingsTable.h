@@ -29,6 +29,7 @@ enum class SettingKind {
 enum class Default {
     Empty,
     Zero,
+    One,
     ZeroToEdit,
     ProgramFolderToEdit,
     ShippedSessionToEdit, // see DefaultSessionFile

@@ -8,7 +8,11 @@ namespace {
 
 QString startUpDefault(const Setting& setting)
 {
-    return setting.missing == Default::Zero ? kFlagOff : QString();
+    switch (setting.missing) {
+    case Default::Zero: return kFlagOff;
+    case Default::One: return kFlagOn;
+    default: return {};
+    }
 }
 
 QString defaultToEdit(const Setting& setting, const Platform& platform)
@@ -17,6 +21,7 @@ QString defaultToEdit(const Setting& setting, const Platform& platform)
     case Default::Empty: return {};
     case Default::Zero:
     case Default::ZeroToEdit: return kFlagOff;
+    case Default::One: return kFlagOn;
     case Default::ProgramFolderToEdit: return platform.programFolder;
     case Default::ShippedSessionToEdit: return DefaultSessionFile(platform);
     }

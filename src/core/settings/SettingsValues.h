@@ -15,7 +15,7 @@ inline const QString kFlagOn = QStringLiteral("1");
 inline const QString kFlagOff = QStringLiteral("0");
 
 // The settings that the settings dialog edits, as texts of the settings
-// file: keys 0 to 6 and 11 to 13. The settings table says what each is.
+// file: keys 0 to 6 and 11 to 13, and the program's own. The settings table says what each is.
 struct SettingsValues {
     QString targetFolder;   // key 0
     QString extIndex;       // key 1, "0" to "5"
@@ -27,6 +27,7 @@ struct SettingsValues {
     QString deleteSource;   // key 11, "0" or "1"
     QString useLocalFolder; // key 12, "0" or "1"
     QString localFolder;    // key 13
+    QString notifications;  // [Desktop] Notifications, "1" (or missing) or "0"
 };
 
 // The session file offered when none is stored: the program folder's

@@ -296,6 +296,33 @@ TEST_F(ConversionJobTest, AFaultIsSaidWithWindowsPaths)
     EXPECT_EQ(fake.log.linesWith(said).size(), 1) << fake.log.lines.join(u'\n').toStdString();
 }
 
+// The setting turns the desktop notifications off; a missing one leaves
+// them on.
+struct NotificationsCase {
+    const char* what;
+    const char* stored; // nullptr: not in the file
+    bool notified;
+};
+
+class NotificationsSettingTest : public ConversionJobTest, public ::testing::WithParamInterface<NotificationsCase> {};
+
+TEST_P(NotificationsSettingTest, DecidesWhetherTheUserIsNotified)
+{
+    const NotificationsCase& c = GetParam();
+    writeSettings();
+    if (c.stored)
+        settings.WriteSetting(key::kNotifications, QLatin1String(c.stored));
+    QDir().mkpath(fake.native(kOutput)); // in the way: the recording is held
+    startUp();
+    ASSERT_TRUE(view.statusBox.contains(QStringLiteral("in the way"))) << view.statusBox.toStdString();
+    EXPECT_EQ(!fake.notifications.out.isEmpty(), c.notified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotificationsSettingTest,
+                         ::testing::Values(NotificationsCase{"Missing", nullptr, true},
+                                           NotificationsCase{"On", "1", true}, NotificationsCase{"Off", "0", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(ConversionJobTest, StopDuringConversionLeavesNoOutputAndNoPlaceholder)
 {
     writeSettings();

@@ -46,6 +46,15 @@ TEST_F(SettingsStoreTest, WritesAreReadBack)
     EXPECT_EQ(store.ReadSetting(key::kRunMode, QStringLiteral("0")), QString());
 }
 
+// The program's own keys stay out of the numbered keys' section.
+TEST_F(SettingsStoreTest, TheProgramsOwnKeyHasASectionOfItsOwn)
+{
+    EXPECT_TRUE(store.WriteSetting(key::kTargetFolder, QStringLiteral("D:\\Rec")));
+    EXPECT_TRUE(store.WriteSetting(key::kNotifications, QStringLiteral("0")));
+    EXPECT_EQ(fileText(), QByteArray("[Do Not Edit]\r\n0=D:\\Rec\r\n[Desktop]\r\nNotifications=0\r\n"));
+    EXPECT_EQ(store.ReadSetting(key::kNotifications, QStringLiteral("1")), QStringLiteral("0"));
+}
+
 TEST_F(SettingsStoreTest, LongValuesAreCutTo255Bytes)
 {
     EXPECT_TRUE(store.WriteSetting(key::kLocalFolder, QStringLiteral("C:\\") + QString(400, u'x')));

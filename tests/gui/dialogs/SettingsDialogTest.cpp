@@ -355,8 +355,10 @@ TEST_F(SettingsDialogTest, OkSavesEveryKeyInItsOrder)
     const auto dialog = open();
     click(*dialog, "cmdOK");
     ASSERT_FALSE(dialog->isVisible());
-    EXPECT_EQ(settingsFile(), QByteArray("[Do Not Edit]\r\n0=C:\\Tapemill\r\n1=0\r\n2=\r\n3=C:\\Tapemill\\PPC2002.WME\r\n"
-                                         "11=0\r\n4=0\r\n5=\r\n12=0\r\n13=\r\n6=0\r\n"));
+    EXPECT_EQ(settingsFile(),
+              QByteArray("[Do Not Edit]\r\n0=C:\\Tapemill\r\n1=0\r\n2=\r\n3=C:\\Tapemill\\PPC2002.WME\r\n"
+                         "11=0\r\n4=0\r\n5=\r\n12=0\r\n13=\r\n6=0\r\n"
+                         "[Desktop]\r\nNotifications=1\r\n"));
 }
 
 TEST_F(SettingsDialogTest, RefusedSettingsAreShownAndNothingIsWritten)
