@@ -155,9 +155,10 @@ int main(int argc, char* argv[])
               << residentKilobytes() << " KiB\n";
 
     std::vector<double> checks;
+    TargetListing listing;
     for (int check = 0; check < 100; ++check) {
         const double start = threadCpuMilliseconds();
-        recordingToWaitFor(context);
+        recordingToWaitFor(context, listing);
         checks.push_back(threadCpuMilliseconds() - start);
     }
     std::cout << "the check for a new recording during a conversion (every 100 ms): median " << percentile(checks, 0.5)
