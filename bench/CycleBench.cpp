@@ -35,6 +35,7 @@ public:
     void setCommands(MainCommands*) override {}
     void setStatusBoxText(const QString&) override {}
     void ShowProgress(const QString&) override {}
+    void setAttention(const QStringList&) override {}
     void repaint() override {}
     void setMainIcon(StatusIcon) override {}
     void AddTrayIcon() override {}
@@ -42,6 +43,8 @@ public:
     void HookWindow() override {}
     void UnhookWindow() override {}
     bool takeTaskbarCreated() override { return false; }
+    bool trayHostPresent() const override { return true; }
+    void showWindow() override {}
     void SetMainCaptions() override {}
     void setMenuEnabled(MenuEntry, bool) override {}
     void setMenuCaption(MenuEntry, const QString&) override {}

@@ -1,9 +1,10 @@
 #include "ConversionFailure.h"
 
 #include "Catalogue.h"
-#include "cycle/ConvertedSources.h"
-#include "cycle/FileProbes.h"
 #include "Notices.h"
+#include "cycle/ConvertedSources.h"
+#include "cycle/FailureStatus.h"
+#include "cycle/FileProbes.h"
 #include "cycle/FolderStatus.h"
 
 namespace tapemill {
@@ -29,8 +30,8 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
         platform.log.write(QStringLiteral("Conversion of %1 failed: %2. The empty %3 marks it; delete that file "
                                           "to try again.")
                                .arg(conversion.source, reason, conversion.output));
-        state.failureStatus = GetRcText(MessageId::ConversionFailed, {conversion.source, reason, conversion.output});
-        noticeForUser(context, QStringLiteral("marked ") + conversion.source, state.failureStatus);
+        showFailure(context, conversion, QStringLiteral("marked ") + conversion.source,
+                    GetRcText(MessageId::ConversionFailed, {conversion.source, reason, conversion.output}));
         ShowFolderStatus(context, MessageId::AllConverted);
         return ConversionEnd::Done;
     }

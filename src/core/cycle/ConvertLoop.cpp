@@ -1,5 +1,6 @@
 #include "ConvertLoop.h"
 
+#include "Notices.h"
 #include "cycle/FileProbes.h"
 #include "cycle/FolderStatus.h"
 
@@ -49,10 +50,14 @@ Step ConvertLoop::convertAll(const TargetListing& listing, const QList<Conversio
 
 void ConvertLoop::forgetHoldsOfGoneSources(const QList<Conversion>& conversions)
 {
-    m_state.held.removeIf([&](const auto& hold) {
-        return std::none_of(conversions.cbegin(), conversions.cend(),
-                            [&](const Conversion& conversion) { return conversion.source == hold.key(); });
-    });
+    const QStringList held = m_state.held.keys();
+    for (const QString& source : held) {
+        if (std::none_of(conversions.cbegin(), conversions.cend(),
+                         [&](const Conversion& conversion) { return conversion.source == source; })) {
+            m_state.held.remove(source);
+            noticeGone(m_context, QStringLiteral("held ") + source);
+        }
+    }
 }
 
 ConvertLoop::Readiness ConvertLoop::readiness(const Conversion& conversion)

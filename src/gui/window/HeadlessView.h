@@ -25,6 +25,7 @@ public:
     void setCommands(MainCommands* commands) override { m_core.setCommands(commands); }
     void ShowStatus(const QString& text, StatusIcon iconId) override { m_core.display().ShowStatus(text, iconId); }
     void ShowProgress(const QString& progress) override { m_core.display().ShowProgress(progress); }
+    void setAttention(const QStringList& reasons) override { m_core.display().setAttention(reasons); }
     void setStatusBoxText(const QString&) override {}
     void repaint() override {}
     void setMainIcon(StatusIcon iconId) override { m_core.display().setIcon(iconId); }
@@ -33,6 +34,9 @@ public:
     void HookWindow() override { m_core.hook().HookWindow(); }
     void UnhookWindow() override { m_core.hook().UnhookWindow(); }
     bool takeTaskbarCreated() override { return m_core.hook().takeTaskbarCreated(); }
+    // The console is where its statuses go; it has no window to show.
+    bool trayHostPresent() const override { return true; }
+    void showWindow() override {}
     void SetMainCaptions() override;
     void setMenuEnabled(MenuEntry, bool) override {}
     void setMenuCaption(MenuEntry, const QString&) override {}
