@@ -85,7 +85,7 @@ TEST_F(UserNoticesTest, EachProblemGivesOneNotification)
         ASSERT_TRUE(folder.waitFor([&] { return notified().size() > before; })) << report();
         // Ticks later, the cause still holding, nothing is said again: each
         // empty file is named on the first tick that sees it.
-        for (const QString name : {QStringLiteral("tick1.mpg"), QStringLiteral("tick2.mpg")}) {
+        for (const QString& name : {QStringLiteral("tick1.mpg"), QStringLiteral("tick2.mpg")}) {
             QFile(folder.native(QStringLiteral("c/Rec/") + name)).open(QIODevice::WriteOnly);
             ASSERT_TRUE(folder.waitFor([&] { return folder.errors().contains(name + QStringLiteral(": it is empty")); }))
                 << report();
