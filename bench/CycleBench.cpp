@@ -35,6 +35,7 @@ public:
     void setCommands(MainCommands*) override {}
     void setStatusBoxText(const QString&) override {}
     void ShowProgress(const QString&) override {}
+    void setAttention(const QStringList&) override {}
     void repaint() override {}
     void setMainIcon(StatusIcon) override {}
     void AddTrayIcon() override {}
@@ -42,6 +43,8 @@ public:
     void HookWindow() override {}
     void UnhookWindow() override {}
     bool takeTaskbarCreated() override { return false; }
+    bool trayHostPresent() const override { return true; }
+    void showWindow() override {}
     void SetMainCaptions() override {}
     void setMenuEnabled(MenuEntry, bool) override {}
     void setMenuCaption(MenuEntry, const QString&) override {}
@@ -155,9 +158,10 @@ int main(int argc, char* argv[])
               << residentKilobytes() << " KiB\n";
 
     std::vector<double> checks;
+    TargetListing listing;
     for (int check = 0; check < 100; ++check) {
         const double start = threadCpuMilliseconds();
-        recordingToWaitFor(context);
+        recordingToWaitFor(context, listing);
         checks.push_back(threadCpuMilliseconds() - start);
     }
     std::cout << "the check for a new recording during a conversion (every 100 ms): median " << percentile(checks, 0.5)

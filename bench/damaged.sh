@@ -80,7 +80,7 @@ for source in sd.mpg hd.ts h264.ts; do
     if [ "$kind" = ac3sync ] && [ "$source" != hd.ts ]; then continue; fi
     name="$kind-${value//:/_}-$source"
     case "$kind" in
-      clean) ln -sf "$work/$source" "$work/in/$name" ;;
+      clean) ln -f "$work/$source" "$work/in/$name" ;; # a link at the name is no recording
       splice) cat "$work/$source" "$work/$source" >"$work/in/$name" ;;
       *) python3 "$repo/bench/damage.py" "$work/$source" "$work/in/$name" "$kind" "$value" ;;
     esac

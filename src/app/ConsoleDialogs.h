@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DriveMap.h"
+#include "Log.h"
 #include "ProgramDialogs.h"
 #include "settings/SettingsStore.h"
 
@@ -15,7 +16,7 @@ namespace tapemill {
 class ConsoleDialogs : public ProgramDialogs {
 public:
     ConsoleDialogs(const SettingsStore& settings, const DriveMap& drives, std::optional<StartTimeChoice> startTime,
-                   std::ostream& err);
+                   std::ostream& err, Log& log);
 
     bool runSettingsDialog(const QString& title, const QString& validationMessage) override;
     // Ends the program: without the dialog nothing can be set.
@@ -27,6 +28,7 @@ private:
     const DriveMap& m_drives;
     std::optional<StartTimeChoice> m_startTime;
     std::ostream& m_err;
+    Log& m_log; // keeps what ended the start, beside standard error
 };
 
 } // namespace tapemill

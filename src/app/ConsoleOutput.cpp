@@ -26,15 +26,32 @@ ConsoleOutput::ConsoleOutput()
 {
     g_messages = &m_errors;
     m_formerMessages = qInstallMessageHandler(writeMessage);
+    // Drains only while text waits: an idle program is not woken for it.
+    m_drain.setInterval(kDrainMs);
     QObject::connect(&m_drain, &QTimer::timeout, [this] {
         m_output.drain();
         m_errors.drain();
+        if (m_output.backlog() == 0 && m_errors.backlog() == 0)
+            m_drain.stop();
     });
-    m_drain.start(kDrainMs);
+    // Writes come from any thread; the timer is started on its own.
+    const auto startDraining = [this] {
+        QMetaObject::invokeMethod(
+            &m_drain,
+            [this] {
+                if (!m_drain.isActive())
+                    m_drain.start();
+            },
+            Qt::QueuedConnection);
+    };
+    m_output.setOnBacklog(startDraining);
+    m_errors.setOnBacklog(startDraining);
 }
 
 ConsoleOutput::~ConsoleOutput()
 {
+    m_output.setOnBacklog({});
+    m_errors.setOnBacklog({});
     qInstallMessageHandler(m_formerMessages);
     g_messages = nullptr;
     std::cout.flush();

@@ -4,10 +4,13 @@
 #include "ConsoleOutput.h"
 #include "ConsoleSetup.h"
 #include "FfmpegMessages.h"
+#include "FileLog.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
+#include "QtMessageBoxes.h"
 #include "RealPlatform.h"
 #include "ShippedFiles.h"
+#include "StartupFailure.h"
 #include "TerminationSignals.h"
 #include "WindowDialogs.h"
 #include "controller/MainController.h"
@@ -80,6 +83,14 @@ int main(int argc, char* argv[])
     const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
     if (!line.error.isEmpty()) {
         std::cerr << "tapemill: " << line.error.toStdString() << "\n\n" << UsageText().toStdString();
+        FileLog log(programFolderNative(), nullptr);
+        if (line.configure || line.headless || !hasDisplay()) {
+            keepStartupFailure(line.error, log, nullptr);
+        } else {
+            QApplication app(argc, argv);
+            QtMessageBoxes boxes;
+            keepStartupFailure(line.error, log, &boxes);
+        }
         return exitcode::kNeedsAnswer;
     }
     if (line.help) {
@@ -107,8 +118,13 @@ int main(int argc, char* argv[])
         console->reportGone([&platform](const QString& line) { platform.log.write(line); });
         routeFfmpegMessages([&console](const QByteArray& text) { console->errors().write(text); });
     }
+    // Start-up failures reach standard error as they are, and the log
+    // without a second copy there.
+    FileLog startupLog(programFolderNative(), nullptr);
     if (platform.programFolder.isEmpty()) {
-        std::cerr << "tapemill: the program's folder lies on no drive of dosdevices/\n";
+        const QString reason = QStringLiteral("the program's folder lies on no drive of dosdevices/");
+        std::cerr << "tapemill: " << reason.toStdString() << '\n';
+        keepStartupFailure(reason, startupLog, windowed ? &platform.messageBoxes : nullptr);
         return exitcode::kFailure;
     }
     MainState state;
@@ -123,6 +139,6 @@ int main(int argc, char* argv[])
         return runProgram(*app, platform, state, settings, window, dialogs);
     }
     HeadlessView view(state, platform.power, platform.clock, std::cout, ::isatty(STDOUT_FILENO) == 1);
-    ConsoleDialogs dialogs(settings, platform.drives, line.startTime, std::cerr);
+    ConsoleDialogs dialogs(settings, platform.drives, line.startTime, std::cerr, startupLog);
     return runProgram(*app, platform, state, settings, view, dialogs);
 }

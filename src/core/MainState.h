@@ -37,6 +37,24 @@ struct HeldConversion {
     bool standbyLetGo = false; // the bound was reached and logged
 };
 
+// The last failed conversion, a recording marked as unreadable or an output
+// kept short: the status says it instead of "already converted" until a
+// conversion succeeds or the user removed the recording or that output,
+// which leaves nothing to mend.
+struct ShownFailure {
+    QString status;
+    QString cause; // of its notice
+    QString nativeSource;
+    QString nativeOutput;
+};
+
+// Something only the user can mend: its notice's cause and what it says.
+struct UserCause {
+    QString cause;
+    QString text;
+    bool operator==(const UserCause&) const = default;
+};
+
 // The state the main window holds for the whole run and that start-up, the
 // polling cycle, the conversion job and stand-by share.
 struct MainState {
@@ -60,11 +78,12 @@ struct MainState {
     // it converted (by Linux path, as they were chosen) while they are
     // there: a source that changes after its conversion is converted again.
     MadeFiles madeFiles;
-    // The last failed conversion, said instead of "already converted" until
-    // a conversion succeeds, and the recordings held by a fault of the set-up
-    // (by source), said for as long as they are held.
-    QString failureStatus;
+    // The last failed conversion, and the recordings held by a fault of the
+    // set-up (by source), said for as long as they are held.
+    std::optional<ShownFailure> failure;
     QHash<QString, HeldConversion> held;
+    // What needs the user now, in the order it came up.
+    QList<UserCause> needsUser;
     QHash<QString, ConvertedSource> converted;
 };
 

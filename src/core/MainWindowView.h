@@ -3,6 +3,7 @@
 #include "StatusSink.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tapemill {
 
@@ -29,6 +30,9 @@ public:
     virtual void setStatusBoxText(const QString& text) = 0; // txtStatus
     // How far the conversion is ("42% · 3:10 left"), below the status.
     virtual void ShowProgress(const QString& progress) = 0;
+    // What only the user can mend, each said whole, the latest last (empty:
+    // nothing): the icon and the tip show that the user is needed.
+    virtual void setAttention(const QStringList& reasons) = 0;
     virtual void repaint() = 0;
     virtual void setMainIcon(StatusIcon iconId) = 0;
 
@@ -39,6 +43,10 @@ public:
     virtual void UnhookWindow() = 0;
     // Whether the tray host appeared anew while hooked; reading clears it.
     virtual bool takeTaskbarCreated() = 0;
+    // Whether a tray host is there to hold the icon; without one the window
+    // is shown (AddTrayIcon hides it again).
+    virtual bool trayHostPresent() const = 0;
+    virtual void showWindow() = 0;
 
     virtual void SetMainCaptions() = 0;
     virtual void setMenuEnabled(MenuEntry entry, bool enabled) = 0;

@@ -17,6 +17,7 @@ void FakeMainWindow::AddTrayIcon()
 {
     ++trayAdds;
     inTray = true;
+    windowShown = false;
 }
 
 void FakeMainWindow::RemoveTrayIcon()

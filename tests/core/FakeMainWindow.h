@@ -31,6 +31,7 @@ public:
     }
     void setCommands(MainCommands* commands) override { this->commands = commands; }
     void ShowProgress(const QString& progress) override { progressLines.append(progress); }
+    void setAttention(const QStringList& reasons) override { attention = reasons; }
     void setStatusBoxText(const QString& text) override
     {
         statusBox = text;
@@ -43,6 +44,8 @@ public:
     void HookWindow() override;
     void UnhookWindow() override;
     bool takeTaskbarCreated() override;
+    bool trayHostPresent() const override { return trayHost; }
+    void showWindow() override { windowShown = true; }
     void SetMainCaptions() override;
     void setMenuEnabled(MenuEntry entry, bool enabled) override { menuEnabled[entry] = enabled; }
     void setMenuCaption(MenuEntry entry, const QString& caption) override { menuCaption[entry] = caption; }
@@ -60,11 +63,14 @@ public:
     QString statusBox;
     QStringList statusBoxHistory;
     QStringList progressLines;
+    QStringList attention; // what needs the user, as last shown
     std::optional<StatusIcon> mainIcon;
     int trayAdds = 0;
     bool inTray = false;
     bool hooked = false;
     bool taskbarCreated = false;
+    bool trayHost = true;
+    bool windowShown = false; // until AddTrayIcon hides it
     bool captionsSet = false;
     QMap<MenuEntry, bool> menuEnabled;
     QMap<MenuEntry, QString> menuCaption;

@@ -45,6 +45,10 @@ void MainController::run(Work work)
 void MainController::endAfterFailure(const QString& reason)
 {
     m_context.platform.log.write(QStringLiteral("Tapemill ends: %1.").arg(reason));
+    // A start that fails says so on the screen too: nothing else would.
+    if (!m_started)
+        m_context.platform.messageBoxes.show(QStringLiteral("Tapemill cannot start: %1.").arg(reason),
+                                             GetRcString(MessageId::Title), MessageIcon::Critical, MessageButtons::Ok);
     m_exitCode = exitcode::kFailure;
     m_context.view.endProgram(exitcode::kFailure);
 }

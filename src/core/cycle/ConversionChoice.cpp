@@ -100,7 +100,7 @@ QList<Conversion> changedSources(ProgramContext& context, const TargetListing& l
 } // namespace
 
 std::optional<QList<Conversion>> chooseConversions(ProgramContext& context, const TargetListing& listing,
-                                                   const QHash<QString, QString>& unconvertible)
+                                                   const QSet<QString>& unconvertible)
 {
     MainState& state = context.state;
     const Settings& settings = state.settings;

@@ -15,6 +15,6 @@ namespace tapemill {
 // could be neither converted nor marked (unconvertible), then the sources
 // this run converted that grew since. None when Stop came meanwhile.
 std::optional<QList<Conversion>> chooseConversions(ProgramContext& context, const TargetListing& listing,
-                                                   const QHash<QString, QString>& unconvertible);
+                                                   const QSet<QString>& unconvertible);
 
 } // namespace tapemill

@@ -1,9 +1,10 @@
 #include "ConversionFailure.h"
 
 #include "Catalogue.h"
-#include "cycle/ConvertedSources.h"
-#include "cycle/FileProbes.h"
 #include "Notices.h"
+#include "cycle/ConvertedSources.h"
+#include "cycle/FailureStatus.h"
+#include "cycle/FileProbes.h"
 #include "cycle/FolderStatus.h"
 
 namespace tapemill {
@@ -46,16 +47,20 @@ ConversionEnd markUnconvertible(ProgramContext& context, const Conversion& conve
         platform.log.write(QStringLiteral("Conversion of %1 failed: %2. The empty %3 marks it; delete that file "
                                           "to try again.")
                                .arg(conversion.source, reason, conversion.output));
-        state.failureStatus = GetRcText(MessageId::ConversionFailed, {conversion.source, reason, conversion.output});
-        noticeForUser(context, QStringLiteral("marked ") + conversion.source, state.failureStatus);
+        showFailure(context, conversion, QStringLiteral("marked ") + conversion.source,
+                    GetRcText(MessageId::ConversionFailed, {conversion.source, reason, conversion.output}));
         ShowFolderStatus(context, MessageId::AllConverted);
         return ConversionEnd::Done;
     }
     platform.log.write(QStringLiteral("Conversion of %1 failed: %2. It cannot be marked as failed (%3), so it is "
                                       "left alone until the program starts again.")
                            .arg(conversion.source, reason, *problem));
-    // Said as long as the recording is there, until a conversion succeeds.
-    state.failureStatus = GetRcText(MessageId::LeftAlone, {conversion.source, reason});
+    // No output marks it: said while the recording is there, until a
+    // conversion succeeds.
+    Conversion unmarked = conversion;
+    unmarked.nativeOutput.clear();
+    showFailure(context, unmarked, QStringLiteral("left alone ") + conversion.source,
+                GetRcText(MessageId::LeftAlone, {conversion.source, reason}));
     ShowFolderStatus(context, MessageId::AllConverted);
     return ConversionEnd::Unconvertible;
 }

@@ -6,6 +6,7 @@
 #include "cycle/ConversionFailure.h"
 #include "cycle/ConvertedSources.h"
 #include "cycle/EncoderRun.h"
+#include "cycle/FailureStatus.h"
 #include "cycle/FolderStatus.h"
 #include "session/SessionFile.h"
 
@@ -69,7 +70,7 @@ ConversionEnd ConversionJob::ConvertFile(const Conversion& conversion)
     try {
         if (encoded && encoded->shortfall.isEmpty()) {
             m_followUps.afterConversion(conversion, encoded->output, m_settings);
-            m_state.failureStatus.clear();
+            clearFailure(m_context);
             if (m_state.held.remove(conversion.source))
                 noticeGone(m_context, QStringLiteral("held ") + conversion.source);
         } else if (encoded) {
@@ -121,8 +122,8 @@ void ConversionJob::keepShortOutput(const Conversion& conversion, const QString&
     m_context.platform.log.write(
         QStringLiteral("Kept the source %1: its output %2 holds less than was read (%3).")
             .arg(conversion.source, conversion.output, shortfall));
-    m_state.failureStatus = GetRcText(MessageId::ConvertedInPart, {conversion.source, shortfall});
-    noticeForUser(m_context, QStringLiteral("kept ") + conversion.source, m_state.failureStatus);
+    showFailure(m_context, conversion, QStringLiteral("kept ") + conversion.source,
+                GetRcText(MessageId::ConvertedInPart, {conversion.source, shortfall}));
 }
 
 void ConversionJob::showConverting(const Conversion& conversion)

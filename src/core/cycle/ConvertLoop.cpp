@@ -1,5 +1,6 @@
 #include "ConvertLoop.h"
 
+#include "Notices.h"
 #include "cycle/ConversionFailure.h"
 #include "cycle/FileProbes.h"
 #include "cycle/FolderStatus.h"
@@ -18,7 +19,6 @@ Step ConvertLoop::convertAll(const TargetListing& listing, const QList<Conversio
 {
     m_context.platform.writers.refresh(listing.nativeFolder());
     forgetHoldsOfGoneSources(conversions);
-    forgetGoneUnconvertible();
     bool workLeft = false;
     for (Conversion conversion : conversions) {
         m_context.view.HookWindow();
@@ -36,7 +36,7 @@ Step ConvertLoop::convertAll(const TargetListing& listing, const QList<Conversio
             continue;
         const ConversionEnd end = m_job.ConvertFile(conversion);
         if (end == ConversionEnd::Unconvertible)
-            m_unconvertible.insert(conversion.source, m_state.failureStatus);
+            m_unconvertible.insert(conversion.source);
         if (end != ConversionEnd::SetUpFault)
             m_standby.armAfterConversion();
     }
@@ -49,24 +49,14 @@ Step ConvertLoop::convertAll(const TargetListing& listing, const QList<Conversio
 
 void ConvertLoop::forgetHoldsOfGoneSources(const QList<Conversion>& conversions)
 {
-    m_state.held.removeIf([&](const auto& hold) {
-        return std::none_of(conversions.cbegin(), conversions.cend(),
-                            [&](const Conversion& conversion) { return conversion.source == hold.key(); });
-    });
-}
-
-// A recording left alone that is gone takes its status along; a file that
-// takes its name later is a recording of its own.
-void ConvertLoop::forgetGoneUnconvertible()
-{
-    const Files& files = m_context.platform.files;
-    m_unconvertible.removeIf([&](const auto& leftAlone) {
-        if (files.fileExists(leftAlone.key()))
-            return false;
-        if (m_state.failureStatus == leftAlone.value())
-            m_state.failureStatus.clear();
-        return true;
-    });
+    const QStringList held = m_state.held.keys();
+    for (const QString& source : held) {
+        if (std::none_of(conversions.cbegin(), conversions.cend(),
+                         [&](const Conversion& conversion) { return conversion.source == source; })) {
+            m_state.held.remove(source);
+            noticeGone(m_context, QStringLiteral("held ") + source);
+        }
+    }
 }
 
 // A held recording waits with the tick hooked, refusing stand-by, but only

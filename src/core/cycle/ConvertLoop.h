@@ -7,8 +7,8 @@
 #include "cycle/TargetListing.h"
 #include "cycle/TickScope.h"
 
-#include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace tapemill {
 
@@ -24,9 +24,9 @@ public:
     // so that neither a run-once run nor a countdown ends; End on Stop.
     Step convertAll(const TargetListing& listing, const QList<Conversion>& conversions);
 
-    // Recordings that could be neither converted nor marked, with their
-    // status: left alone until the program starts again or they are gone.
-    const QHash<QString, QString>& unconvertible() const { return m_unconvertible; }
+    // Recordings that could be neither converted nor marked: left alone
+    // until the program starts again.
+    const QSet<QString>& unconvertible() const { return m_unconvertible; }
 
 private:
     // Held: waits for its retry time; whether that refuses stand-by is
@@ -34,7 +34,6 @@ private:
     enum class Readiness { Ready, Skip, Later, Held };
 
     void forgetHoldsOfGoneSources(const QList<Conversion>& conversions);
-    void forgetGoneUnconvertible();
     bool holdsRefuseStandby();
     Readiness readiness(const Conversion& conversion);
 
@@ -42,7 +41,7 @@ private:
     MainState& m_state;
     ConversionJob& m_job;
     StandbyCountdown& m_standby;
-    QHash<QString, QString> m_unconvertible;
+    QSet<QString> m_unconvertible;
 };
 
 } // namespace tapemill

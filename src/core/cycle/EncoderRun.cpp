@@ -53,7 +53,7 @@ RunEnd EncoderRun::run(const Conversion& conversion)
         }
         if (!HasEnoughFreeSpace(m_context))
             endForFullDisk(conversion);
-        if (const auto recording = recordingToWaitFor(m_context)) {
+        if (const auto recording = recordingToWaitFor(m_context, m_listing)) {
             cancelForRecording(*recording, conversion);
             stop();
             return RunEnd::RecordingStarted;

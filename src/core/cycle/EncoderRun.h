@@ -4,6 +4,7 @@
 #include "Encoder.h"
 #include "ProgramContext.h"
 #include "cycle/ConversionProgress.h"
+#include "cycle/TargetListing.h"
 
 #include <memory>
 
@@ -52,6 +53,9 @@ private:
     MainState& m_state;
     std::unique_ptr<Encoder> m_encoder;
     ConversionProgress m_progress;
+    // The folder as the last check saw it: checked every 100 ms, it is
+    // read again only where it changed.
+    TargetListing m_listing;
 };
 
 // The target drive has at least kMinimumFreeMegabytes free.

@@ -26,11 +26,11 @@ void ShowFolderStatus(ProgramContext& context, MessageId message)
     QString text;
     if (message == MessageId::AllConverted && !state.held.isEmpty())
         text = heldStatus(state);
-    else if (message == MessageId::AllConverted && !state.failureStatus.isEmpty())
-        text = state.failureStatus;
+    else if (message == MessageId::AllConverted && state.failure)
+        text = state.failure->status;
     if (!text.isEmpty()) {
         context.view.setStatusBoxText(text);
-        context.view.ShowStatus(text, StatusIcon::Stopped);
+        context.view.ShowStatus(text, StatusIcon::Attention);
         return;
     }
     const Settings& settings = state.settings;

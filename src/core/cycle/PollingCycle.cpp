@@ -1,6 +1,7 @@
 #include "PollingCycle.h"
 
 #include "cycle/ConversionChoice.h"
+#include "cycle/FailureStatus.h"
 #include "cycle/FolderStatus.h"
 #include "cycle/RecorderDialog.h"
 
@@ -9,7 +10,12 @@
 namespace tapemill {
 
 PollingCycle::PollingCycle(ProgramContext& context, ConversionJob& job, FollowUps& followUps)
-    : m_context(context), m_state(context.state), m_followUps(followUps), m_gate(context), m_standby(context),
+    : m_context(context),
+      m_state(context.state),
+      m_followUps(followUps),
+      m_gate(context),
+      m_trayCheck(context),
+      m_standby(context),
       m_loop(context, job, m_standby)
 {
 }
@@ -19,6 +25,7 @@ void PollingCycle::Timer()
     MainWindowView& view = m_context.view;
     if (view.takeTaskbarCreated())
         view.AddTrayIcon();
+    m_trayCheck.check();
     if (m_state.bStopped) {
         TickScope ended(m_context);
         return;
@@ -45,6 +52,7 @@ Step PollingCycle::runSteps()
     // A copy of its own: a tick nested in this one may take a new listing.
     const TargetListing listing = TargetListing::take(m_context.platform.files, m_state.settings, m_lastListing);
     m_lastListing = listing;
+    forgetRemovedFailure(m_context);
     const StartGate::Opening opening = m_gate.open(listing);
     if (opening.step != Step::GoOn)
         return opening.step;

@@ -8,14 +8,15 @@
 #include "cycle/StartGate.h"
 #include "cycle/TargetListing.h"
 #include "cycle/TickScope.h"
+#include "cycle/TrayCheck.h"
 
 namespace tapemill {
 
 // The polling cycle: the tick of Timer1, every 2 s.
 //
 // The steps of a tick, in order:
-//  1. a taskbar that was restarted gets the tray icon again; while stopped
-//     the tick ends here;
+//  1. a taskbar that was restarted gets the tray icon again; without a tray
+//     host the window is shown (TrayCheck); while stopped the tick ends here;
 //  2. the recorder's dialog is dismissed; a tick still running (see below)
 //     ends the new one here;
 //  3. the follow-ups still to do are made: those the last run left undone,
@@ -58,6 +59,7 @@ private:
     MainState& m_state;
     FollowUps& m_followUps;
     StartGate m_gate;
+    TrayCheck m_trayCheck;
     StandbyCountdown m_standby;
     ConvertLoop m_loop;
     TargetListing m_lastListing; // serves again while the folder's entries are the same

@@ -27,11 +27,12 @@ std::optional<QString> recordingInProgress(ProgramContext& context, const Target
     return std::nullopt;
 }
 
-std::optional<QString> recordingToWaitFor(ProgramContext& context)
+std::optional<QString> recordingToWaitFor(ProgramContext& context, TargetListing& listing)
 {
     if (context.state.settings.runMode == RunMode::Once)
         return std::nullopt;
-    return recordingInProgress(context, TargetListing::take(context.platform.files, context.state.settings));
+    listing = TargetListing::take(context.platform.files, context.state.settings, listing);
+    return recordingInProgress(context, listing);
 }
 
 } // namespace tapemill

@@ -14,8 +14,8 @@ namespace tapemill {
 // it is passed over and said once in the log.
 std::optional<QString> recordingInProgress(ProgramContext& context, const TargetListing& listing);
 
-// The same on a listing of its own, in run-always mode only: a run-once run
-// converts regardless.
-std::optional<QString> recordingToWaitFor(ProgramContext& context);
+// The same on a listing of the caller's, taken again only where the folder
+// changed since, in run-always mode only: a run-once run converts regardless.
+std::optional<QString> recordingToWaitFor(ProgramContext& context, TargetListing& listing);
 
 } // namespace tapemill

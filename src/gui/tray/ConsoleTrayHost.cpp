@@ -29,6 +29,11 @@ void ConsoleTrayHost::showProgress(StatusIcon, const QString&, const QString& pr
 
 void ConsoleTrayHost::trayModify(StatusIcon iconId, const QString&)
 {
+    // The tip may change alone (a reason the user is needed): the console
+    // shows the status and its state, each once.
+    if (m_printed && m_printed->first == iconId && m_printed->second == m_caption)
+        return;
+    m_printed = std::pair(iconId, m_caption);
     if (m_progressShown) {
         m_out << kOverwriteLine;
         m_progressShown = false;

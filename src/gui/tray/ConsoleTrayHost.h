@@ -2,7 +2,10 @@
 
 #include "tray/TrayHost.h"
 
+#include <QString>
 #include <iosfwd>
+#include <optional>
+#include <utility>
 
 namespace tapemill {
 
@@ -36,6 +39,7 @@ private:
     const bool m_terminal;
     bool m_progressShown = false;
     QString m_caption;
+    std::optional<std::pair<StatusIcon, QString>> m_printed; // the last line's state and status
 };
 
 } // namespace tapemill

@@ -6,7 +6,7 @@
 namespace tapemill {
 
 StatusDisplay::StatusDisplay(TrayHost& host, bool& bInTray, const bool& bStopped)
-    : m_host(host), m_inTray(bInTray), m_stopped(bStopped), m_iconId(StatusIcon::Idle)
+    : m_host(host), m_inTray(bInTray), m_stopped(bStopped), m_statusIcon(StatusIcon::Idle), m_iconId(StatusIcon::Idle)
 {
 }
 
@@ -22,9 +22,31 @@ void StatusDisplay::ShowStatus(const QString& text, StatusIcon iconId)
         return;
     setCaption(text);
     m_progress.clear();
-    // A transfer stays red while stopped; every other status shows white.
-    setIcon(m_stopped && iconId != StatusIcon::Transfer ? StatusIcon::Stopped : iconId);
+    m_statusIcon = iconId;
+    setIcon(shownIcon());
     m_host.trayModify(m_iconId, tip());
+}
+
+void StatusDisplay::setAttention(const QStringList& reasons)
+{
+    if (m_attention == reasons)
+        return;
+    m_attention = reasons;
+    if (!m_inTray)
+        return;
+    setIcon(shownIcon());
+    m_host.trayModify(m_iconId, tip());
+}
+
+StatusIcon StatusDisplay::shownIcon() const
+{
+    // A transfer stays red while stopped; every other status shows white.
+    if (m_stopped && m_statusIcon != StatusIcon::Transfer)
+        return StatusIcon::Stopped;
+    // Idle says all is well: not while something needs the user.
+    if (m_statusIcon == StatusIcon::Idle && !m_attention.isEmpty())
+        return StatusIcon::Attention;
+    return m_statusIcon;
 }
 
 void StatusDisplay::ShowProgress(const QString& progress)
@@ -66,6 +88,14 @@ QString StatusDisplay::tip() const
     // Never end the tip in half a character.
     if (!tip.isEmpty() && tip.back().isHighSurrogate())
         tip.chop(1);
+    // The first line is cut where the tip of old ended; the reason the user
+    // is needed is given whole below it: the status's own when it is one,
+    // else the latest.
+    const bool cut = tip.size() < m_caption.size();
+    if (!m_attention.contains(m_caption))
+        tip += m_attention.isEmpty() ? QString() : u'\n' + m_attention.constLast();
+    else if (cut)
+        tip += u'\n' + m_caption;
     return m_progress.isEmpty() ? tip : tip + u'\n' + m_progress;
 }
 

@@ -27,6 +27,7 @@ public:
     void ShowProgress(const QString& progress) override { m_core.display().ShowProgress(progress); }
     // Written over in place on a terminal, left out elsewhere, as progress.
     void ShowPassingStatus(const QString& text, StatusIcon) override { m_core.display().ShowProgress(text); }
+    void setAttention(const QStringList& reasons) override { m_core.display().setAttention(reasons); }
     void setStatusBoxText(const QString&) override {}
     void repaint() override {}
     void setMainIcon(StatusIcon iconId) override { m_core.display().setIcon(iconId); }
@@ -35,6 +36,9 @@ public:
     void HookWindow() override { m_core.hook().HookWindow(); }
     void UnhookWindow() override { m_core.hook().UnhookWindow(); }
     bool takeTaskbarCreated() override { return m_core.hook().takeTaskbarCreated(); }
+    // The console is where its statuses go; it has no window to show.
+    bool trayHostPresent() const override { return true; }
+    void showWindow() override {}
     void SetMainCaptions() override;
     void setMenuEnabled(MenuEntry, bool) override {}
     void setMenuCaption(MenuEntry, const QString&) override {}

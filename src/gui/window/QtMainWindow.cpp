@@ -124,6 +124,11 @@ void QtMainWindow::ShowProgress(const QString& progress)
     m_core.display().ShowProgress(progress);
 }
 
+void QtMainWindow::setAttention(const QStringList& reasons)
+{
+    m_core.display().setAttention(reasons);
+}
+
 void QtMainWindow::ShowStatus(const QString& text, StatusIcon iconId)
 {
     m_core.display().ShowStatus(text, iconId);
@@ -177,6 +182,21 @@ void QtMainWindow::UnhookWindow()
 bool QtMainWindow::takeTaskbarCreated()
 {
     return m_core.hook().takeTaskbarCreated();
+}
+
+// Qt's answer for the kind of tray its icon uses: a StatusNotifierItem host
+// on the session bus (Qt settles on that kind at start, when one is there)
+// or else the owner of the X11 system tray selection (XEmbed), looked up
+// anew on each call, so that a panel started later is seen.
+bool QtMainWindow::trayHostPresent() const
+{
+    return m_trayPresence ? m_trayPresence() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtMainWindow::showWindow()
+{
+    show();
+    raise();
 }
 
 bool QtMainWindow::isHooked() const

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <array>
+#include <functional>
 
 class QAction;
 class QDBusConnection;
@@ -35,11 +36,15 @@ public:
 
     // Lets the hook notice the tray host appearing anew on that bus.
     void watchTrayHost(const QDBusConnection& sessionBus);
+    // Whether a tray host is there, for tests that play one; Qt's answer
+    // otherwise.
+    void setTrayPresence(std::function<bool()> presence) { m_trayPresence = std::move(presence); }
 
     void setCommands(MainCommands* commands) override;
     void ShowStatus(const QString& text, StatusIcon iconId) override;
     void flushStatus() override;
     void ShowProgress(const QString& progress) override;
+    void setAttention(const QStringList& reasons) override;
     void setStatusBoxText(const QString& text) override;
     void repaint() override;
     void setMainIcon(StatusIcon iconId) override;
@@ -48,6 +53,8 @@ public:
     void HookWindow() override;
     void UnhookWindow() override;
     bool takeTaskbarCreated() override;
+    bool trayHostPresent() const override;
+    void showWindow() override;
     void SetMainCaptions() override;
     void setMenuEnabled(MenuEntry entry, bool enabled) override;
     void setMenuCaption(MenuEntry entry, const QString& caption) override;
@@ -73,6 +80,7 @@ private:
     QRect twipsRect(int left, int top, int width, int height) const;
 
     QSystemTrayIcon m_tray;
+    std::function<bool()> m_trayPresence;
     WidgetTrayHost m_trayHost;
     MainViewCore m_core;
     QLabel* m_lblStatus = nullptr;

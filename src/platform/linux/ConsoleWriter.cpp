@@ -80,9 +80,16 @@ void ConsoleWriter::setOnGone(std::function<void()> onGone)
         onGone();
 }
 
+void ConsoleWriter::setOnBacklog(std::function<void()> onBacklog)
+{
+    const std::lock_guard lock(m_mutex);
+    m_onBacklog = std::move(onBacklog);
+}
+
 void ConsoleWriter::write(const QByteArray& text)
 {
     std::function<void()> onGone;
+    std::function<void()> onBacklog;
     {
         const std::lock_guard lock(m_mutex);
         if (m_gone || text.isEmpty())
@@ -90,9 +97,13 @@ void ConsoleWriter::write(const QByteArray& text)
         append(text);
         if (writeOut())
             onGone = m_onGone;
+        else if (!m_backlog.empty())
+            onBacklog = m_onBacklog;
     }
     if (onGone)
         onGone();
+    if (onBacklog)
+        onBacklog();
 }
 
 void ConsoleWriter::drain()

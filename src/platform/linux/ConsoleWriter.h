@@ -26,6 +26,9 @@ public:
     // Called once, outside the writer, when the stream turns out to be gone,
     // and at once when it is gone already.
     void setOnGone(std::function<void()> onGone);
+    // Called, outside the writer, after each write that left text waiting
+    // for the stream: the owner drains it from then on until none waits.
+    void setOnBacklog(std::function<void()> onBacklog);
 
     // Writes as much of the backlog and the text as the stream takes now.
     void write(const QByteArray& text);
@@ -52,6 +55,7 @@ private:
     qint64 m_noteAtHead = 0;     // the count of the note that heads the backlog
     bool m_gone = false;
     std::function<void()> m_onGone;
+    std::function<void()> m_onBacklog;
 };
 
 // Lets a write to a pipe whose reader went away fail with EPIPE instead of

@@ -2,6 +2,8 @@
 
 #include "Catalogue.h"
 
+#include <stdexcept>
+
 namespace tapemill::test {
 namespace {
 
@@ -30,8 +32,20 @@ TEST_F(StartupTest, RunningOutOfMemoryEndsTheProgramWithALogLine)
     EXPECT_EQ(controller.exitCode(), 1);
     EXPECT_EQ(view.endedWith, 1);
     EXPECT_EQ(fake.log.linesWith(QStringLiteral("Tapemill ends: out of memory.")).size(), 1);
+    EXPECT_TRUE(fake.messageBoxes.shown().isEmpty()) << "a running program's end is in the log";
     EXPECT_TRUE(exists(QStringLiteral("D:\\Rec\\news.mpg")));
     EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\news.wmv"))) << "nothing marks the recording";
+}
+
+TEST_F(StartupTest, AFailureThatEndsTheStartIsShownOnTheScreenAndLogged)
+{
+    dialogs.onSettingsDialog = []() -> bool { throw std::runtime_error("no room for the dialog"); };
+    startUp();
+    EXPECT_EQ(controller.exitCode(), 1);
+    EXPECT_EQ(fake.log.linesWith(QStringLiteral("Tapemill ends: no room for the dialog.")).size(), 1);
+    ASSERT_EQ(fake.messageBoxes.shown().size(), 1) << "not only on standard error";
+    EXPECT_EQ(fake.messageBoxes.shown()[0].text, QStringLiteral("Tapemill cannot start: no room for the dialog."));
+    EXPECT_EQ(fake.messageBoxes.shown()[0].icon, MessageIcon::Critical);
 }
 
 TEST_F(StartupTest, SecondInstanceEndsSilently)

@@ -163,7 +163,7 @@ TEST_F(ConversionJobTest, OnlyAnUnreadableRecordingGetsAnEmptyPlaceholder)
         EXPECT_FALSE(state.bInCycle);
         EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\news.mpg could not be converted (")))
             << view.statusBox.toStdString();
-        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Attention);
         tick();
         EXPECT_LE(conversions(), started + 1) << "a failed file is not offered again";
         EXPECT_FALSE(view.statusBox.contains(QStringLiteral("already converted")))
@@ -258,7 +258,7 @@ TEST_F(ConversionJobTest, AFaultOfTheSetUpMarksNothingAndIsTriedAgainLater)
         EXPECT_FALSE(exists(QStringLiteral("D:\\Rec\\second.wmv"))) << "nothing marks the recording";
         EXPECT_TRUE(view.statusBox.startsWith(QStringLiteral("D:\\Rec\\second.mpg cannot be converted for now: ")))
             << view.statusBox.toStdString();
-        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Attention);
         const int tried = encoderCalls().count(QStringLiteral("Create WMEncEng.WMEncoder")) - created;
 
         ticks(kSetUpRetrySeconds / 2 - 1);
@@ -622,6 +622,78 @@ TEST_F(ConversionOutcomeTest, ACopyThatDidNotLandIsMadeOnceTheCardIsThereAndOnly
     EXPECT_FALSE(exists(QStringLiteral("C:\\Tapemill\\Tapemill.pending"))) << "nothing is left to do";
     EXPECT_EQ(encoderCalls().count(QStringLiteral("Start")), 1);
 }
+
+// What only the user can mend keeps the attention icon, with its reason
+// whole, until the cause is gone; then the status is the usual one again.
+struct NeedsUserCase {
+    const char* what;
+    QMap<int, QString> settings;
+    void (*cause)(EncoderScript&);
+    const char* said; // in the reason the tray gives
+    void (*mend)(FakePlatform&, const QString& source);
+};
+
+class NeedsUserTest : public ConversionOutcomeTest, public ::testing::WithParamInterface<NeedsUserCase> {};
+
+TEST_P(NeedsUserTest, TheUserIsNeededUntilTheCauseIsGone)
+{
+    const NeedsUserCase& c = GetParam();
+    c.cause(fake.encoders.script);
+    writeSettings(c.settings);
+    startUp();
+    ticks(2);
+    ASSERT_EQ(view.attention.size(), 1) << view.attention.join(u'\n').toStdString();
+    EXPECT_TRUE(view.attention[0].contains(QLatin1String(c.said))) << view.attention[0].toStdString();
+    EXPECT_NE(view.statuses.last().iconId, StatusIcon::Stopped) << "not the icon of a Stop";
+    EXPECT_EQ(fake.notifications.out.size(), 1);
+
+    fake.encoders.script = EncoderScript{};
+    c.mend(fake, source);
+    ticks(2);
+    EXPECT_TRUE(view.attention.isEmpty()) << view.attention.join(u'\n').toStdString();
+    EXPECT_TRUE(fake.notifications.out.isEmpty()) << "its notification is taken down";
+    EXPECT_EQ(view.statusBox, QStringLiteral("All mpg files in D:\\Rec are already converted."));
+    EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Idle);
+}
+
+void removeRecording(FakePlatform& fake, const QString& source)
+{
+    fake.files.remove(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NeedsUserTest,
+                         ::testing::Values(NeedsUserCase{"MarkedRecordingAndPlaceholderDeleted",
+                                                         {},
+                                                         [](EncoderScript& s) { s.failStart = true; },
+                                                         "Delete that file to try again.",
+                                                         [](FakePlatform& fake, const QString& source) {
+                                                             removeRecording(fake, source);
+                                                             fake.files.remove(QStringLiteral("D:\\Rec\\news.wmv"));
+                                                         }},
+                                           NeedsUserCase{"MarkedRecordingDeleted",
+                                                         {},
+                                                         [](EncoderScript& s) { s.failStart = true; },
+                                                         "the empty D:\\Rec\\news.wmv marks it",
+                                                         removeRecording},
+                                           NeedsUserCase{"HeldRecordingDeleted",
+                                                         {},
+                                                         [](EncoderScript& s) { s.failLoad = true; },
+                                                         "cannot be converted for now",
+                                                         removeRecording},
+                                           NeedsUserCase{"ShortOutputsRecordingDeleted",
+                                                         {},
+                                                         [](EncoderScript& s) { s.tally.writtenSeconds = 2.5; },
+                                                         "was converted only in part",
+                                                         removeRecording},
+                                           NeedsUserCase{"CopyMadeOnceTheCardIsThere",
+                                                         {{key::kUseMemoryCard, QStringLiteral("1")},
+                                                          {key::kCardDrive, QStringLiteral("E")}},
+                                                         [](EncoderScript&) {},
+                                                         "no copy reached the memory card",
+                                                         [](FakePlatform& fake, const QString&) {
+                                                             fake.drives.addDrive(u'E', DriveType::Removable);
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ConversionOutcomeTest, StopDuringTheFollowUpsLeavesThemUntilStart)
 {

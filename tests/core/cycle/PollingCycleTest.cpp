@@ -444,6 +444,30 @@ TEST_F(PollingCycleTest, TrayIconComesBackAfterTheTaskbarIsCreatedAnew)
     EXPECT_EQ(view.trayAdds, adds + 1);
 }
 
+TEST_F(PollingCycleTest, WithoutATrayTheWindowIsShownAndTheUserToldOnceUntilATrayIsThere)
+{
+    view.trayHost = false;
+    startRunningAlways();
+    EXPECT_TRUE(view.windowShown) << "none at start";
+    const QString said = QStringLiteral("No tray is there to hold the Tapemill icon");
+    ticks(5);
+    EXPECT_EQ(fake.log.linesWith(said).size(), 1);
+    EXPECT_EQ(fake.notifications.shown.size(), 1);
+
+    const int adds = view.trayAdds;
+    view.trayHost = true;
+    tick();
+    EXPECT_EQ(view.trayAdds, adds + 1) << "back into the tray";
+    EXPECT_FALSE(view.windowShown);
+    EXPECT_TRUE(fake.notifications.out.isEmpty());
+
+    view.trayHost = false; // the panel went away
+    controller.onMenu(MenuEntry::Stop);
+    tick();
+    EXPECT_TRUE(view.windowShown) << "also while stopped";
+    EXPECT_EQ(fake.log.linesWith(said).size(), 2);
+}
+
 TEST_F(PollingCycleTest, RecorderDialogIsDismissedUnlessStopped)
 {
     startRunningAlways();

@@ -133,3 +133,74 @@ TEST_F(StatusDisplayTest, ProgressIsASecondLineOfTheTipThatTheCutLeavesWhole)
     display.ShowStatus(QStringLiteral("All mpg files in D:\\Rec are already converted."), StatusIcon::Idle);
     EXPECT_EQ(host.lastTip, QStringLiteral("All mpg files in D:\\Rec are already converted.")) << "a new status drops it";
 }
+
+TEST_F(StatusDisplayTest, WhileTheUserIsNeededIdleShowsAttentionButAStopStaysAStop)
+{
+    const struct {
+        StatusIcon asked;
+        bool stopped;
+        StatusIcon shown;
+    } cases[] = {
+        {StatusIcon::Idle, false, StatusIcon::Attention}, {StatusIcon::Attention, false, StatusIcon::Attention},
+        {StatusIcon::Busy, false, StatusIcon::Busy},      {StatusIcon::Transfer, false, StatusIcon::Transfer},
+        {StatusIcon::Idle, true, StatusIcon::Stopped},    {StatusIcon::Attention, true, StatusIcon::Stopped}};
+    display.setAttention({QStringLiteral("no copy reached the memory card")});
+    for (const auto& c : cases) {
+        bStopped = c.stopped;
+        display.ShowStatus(QStringLiteral("status %1 %2").arg(int(c.asked)).arg(c.stopped), c.asked);
+        EXPECT_EQ(host.windowIcon, c.shown) << int(c.asked) << ' ' << c.stopped;
+    }
+}
+
+TEST_F(StatusDisplayTest, TheCauseComingAndGoingChangesIconAndTipUnderTheSameStatus)
+{
+    const QString status = QStringLiteral("All mpg files in D:\\Rec are already converted.");
+    const QString reason =
+        QStringLiteral("Kept the source D:\\Rec\\news.mpg for now: no copy reached the memory card.");
+    display.ShowStatus(status, StatusIcon::Idle);
+
+    display.setAttention({reason});
+    EXPECT_EQ(host.caption_, status) << "the status text stays as it is";
+    EXPECT_EQ(host.windowIcon, StatusIcon::Attention);
+    EXPECT_EQ(host.lastTip, status + u'\n' + reason);
+
+    host.calls.clear();
+    display.setAttention({reason});
+    EXPECT_TRUE(host.calls.isEmpty()) << "the same cause again changes nothing";
+
+    display.setAttention({});
+    EXPECT_EQ(host.windowIcon, StatusIcon::Idle);
+    EXPECT_EQ(host.lastTip, status);
+}
+
+TEST_F(StatusDisplayTest, TheTipGivesTheReasonWhole)
+{
+    const QString longHold = QStringLiteral("D:\\Rec\\news.mpg cannot be converted for now: ") + QString(120, u'r')
+                             + QStringLiteral(". Tapemill tries again by itself.");
+    const QString shortHold = QStringLiteral("D:\\Rec\\a.mpg cannot be converted for now: no room.");
+    const QString cut = longHold.left(StatusDisplay::kTipLength);
+    const struct {
+        const char* what;
+        QString status;
+        QStringList attention;
+        QString tip;
+    } cases[] = {
+        {"its own status, cut", longHold, {shortHold, longHold}, cut + u'\n' + longHold},
+        {"its own status, whole", shortHold, {shortHold, longHold}, shortHold},
+        {"another status, the latest cause",
+         QStringLiteral("Waiting"),
+         {shortHold, longHold},
+         QStringLiteral("Waiting\n") + longHold},
+        {"nothing needs the user", longHold, {}, cut},
+    };
+    for (const auto& c : cases) {
+        display.setAttention(c.attention);
+        display.ShowStatus(c.status, StatusIcon::Attention);
+        EXPECT_EQ(host.lastTip, c.tip) << c.what;
+        display.ShowStatus(QString(), StatusIcon::Idle);
+    }
+    display.setAttention({longHold});
+    display.ShowStatus(longHold, StatusIcon::Attention);
+    display.ShowProgress(QStringLiteral("42%"));
+    EXPECT_EQ(host.lastTip, cut + u'\n' + longHold + QStringLiteral("\n42%")) << "progress comes last";
+}

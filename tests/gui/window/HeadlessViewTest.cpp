@@ -40,6 +40,8 @@ TEST_F(HeadlessViewTest, PrintsEachNewStatusOnOneLine)
     view.ShowStatus(QStringLiteral("Target folder is D:\\."), StatusIcon::Busy);
     clock.advanceMs(2000);
     view.ShowStatus(QStringLiteral("Converting\r\nnews.mpg"), StatusIcon::Busy);
+    // A reason for the user's attention changes the tip alone: no line.
+    view.setAttention({QStringLiteral("D:\\news.wmv is in the way.")});
     view.ShowStatus(QStringLiteral("Cannot create D:\\news.wmv."), StatusIcon::Attention);
     state.bStopped = true;
     view.ShowStatus(QStringLiteral("Stopped"), StatusIcon::Idle);

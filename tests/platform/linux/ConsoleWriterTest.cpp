@@ -120,14 +120,21 @@ TEST(ConsoleWriter, AStreamWhoseReaderClosedIsGoneAndSaidSoOnce)
     EXPECT_EQ(reported, 1);
 }
 
-TEST(ConsoleWriter, AStreamThatFillsUpWhileAReaderHoldsItIsNotGone)
+// The owner drains only while told that text waits, so an idle program
+// needs no timer for its console.
+TEST(ConsoleWriter, AStreamThatFillsUpWhileAReaderHoldsItIsNotGoneAndSaysThatTextWaits)
 {
     Pipe pipe;
     ConsoleWriter writer(pipe.writer(), 5);
+    int waits = 0;
+    writer.setOnBacklog([&] { ++waits; });
+    writer.write("taken at once\n");
+    EXPECT_EQ(waits, 0);
     for (int i = 0; i < 200; ++i)
         writer.write(numberedLine(i));
     EXPECT_FALSE(writer.gone());
     EXPECT_EQ(writer.backlog(), 5);
+    EXPECT_GT(waits, 0);
 }
 
 TEST(ConsoleStreamBuf, HandsOverWholeLinesAndTheRestOnAFlush)

@@ -1,10 +1,12 @@
 // A recorder that sizes its file and then fills it through a shared mapping:
 // after the sizing, nothing is written with write(), so the folder watch
 // sees no modification, while the mapping keeps the file open for writing.
-// It sizes the file through an open of its own, closed again, and makes the
-// marker file once its first part is written.
+// It sizes the file through an open of its own, closed again, makes the
+// marker file once its first part is written, and lets the mapping go once
+// the release file exists (or a minute passed), so that a test decides when
+// the recording ends.
 //
-//   tapemill_mmap_writer <file> <bytes> <parts> <pause between parts, ms> <marker>
+//   tapemill_mmap_writer <file> <bytes> <parts> <pause between parts, ms> <marker> <release>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +17,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 6)
+    if (argc != 7)
         return 2;
     const char* path = argv[1];
     const std::size_t bytes = std::strtoull(argv[2], nullptr, 10);
@@ -42,6 +44,8 @@ int main(int argc, char* argv[])
             ::close(::open(argv[5], O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
         ::usleep(useconds_t(pauseMs) * 1000);
     }
+    for (int waited = 0; ::access(argv[6], F_OK) != 0 && waited < 3000; ++waited)
+        ::usleep(20000);
     ::munmap(mapping, bytes);
     return 0;
 }

@@ -35,6 +35,7 @@ TEST(MmapWriterTest, ARecorderOfAnotherAccountFillingAMappingIsWaitedFor)
     const QString recording = rec + QStringLiteral("/live.mpg");
     const QString firstPart = markers + QStringLiteral("/first-part");
 
+    const QString release = markers + QStringLiteral("/release");
     FakeClock clock{QDateTime::currentDateTime()};
     LinuxDriveMap drives{dir.path()};
     PosixFiles files(drives);
@@ -46,16 +47,16 @@ TEST(MmapWriterTest, ARecorderOfAnotherAccountFillingAMappingIsWaitedFor)
     recorder.start(QStringLiteral("setpriv"),
                    {QStringLiteral("--reuid=%1").arg(account->uid), QStringLiteral("--regid=%1").arg(account->gid),
                     QStringLiteral("--clear-groups"), QStringLiteral(TAPEMILL_MMAP_WRITER), recording,
-                    QStringLiteral("4000000"), QStringLiteral("6"), QStringLiteral("500"), firstPart});
+                    QStringLiteral("4000000"), QStringLiteral("6"), QStringLiteral("100"), firstPart, release});
     ASSERT_TRUE(recorder.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(firstPart); })) << recorder.readAllStandardError().toStdString();
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(recording).constData(), &st), 0);
     ASSERT_EQ(st.st_uid, account->uid) << "the recorder's file is another account's";
 
-    // Long after the sizing's close, as far as the clock can tell.
-    int looks = 0;
-    while (recorder.state() != QProcess::NotRunning) {
+    // Long after the sizing's close, as far as the clock can tell, while the
+    // recorder holds its mapping.
+    for (int look = 0; look < 4; ++look) {
         detection.refresh(rec);
         clock.advanceMs(2 * WriterDetection::kDefaultQuietSeconds * 1000);
         const QStringList names = detection.namesToLookAt(rec, {QStringLiteral("live.mpg")});
@@ -66,10 +67,9 @@ TEST(MmapWriterTest, ARecorderOfAnotherAccountFillingAMappingIsWaitedFor)
         EXPECT_EQ(
             detection.removeUnwritten(rec, QStringLiteral("live.mpg"), identityOf(recording).value(), files, &problem),
             RemoveOutcome::Held);
-        ++looks;
-        recorder.waitForFinished(200);
     }
-    EXPECT_GT(looks, 2);
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(recorder.waitForFinished(60000));
     ASSERT_EQ(recorder.exitCode(), 0);
 
     detection.refresh(rec); // the recorder's last close is seen
