@@ -207,7 +207,7 @@ TEST_F(ConversionJobTest, ARecordingLeftAloneIsSaidUntilItIsGoneOrAConversionSuc
         EXPECT_TRUE(view.statusBox.startsWith(bad + QStringLiteral(" could not be converted (")))
             << view.statusBox.toStdString();
         EXPECT_TRUE(view.statusBox.contains(QStringLiteral("left alone")));
-        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Stopped);
+        EXPECT_EQ(view.statuses.last().iconId, StatusIcon::Attention);
 
         if (c.deleted)
             fake.files.remove(bad);
