@@ -27,7 +27,6 @@ enum class MessageId : int {
     DeleteSource = 18,
     UseLocalFolder = 19,
     ExpectedSize = 20,
-    ShowNotifications = 21,
     SessionDownloadLink = 40,
     RequiredFields = 41,
     OptionalFields = 42,
@@ -112,6 +111,7 @@ enum class MessageId : int {
     SettingsIsFolder = 1211,
     SettingsIsUtf16 = 1212,
     SettingsNotText = 1213,
+    ShowNotifications = 1214,
 
     // The extension choices 0 to 5: mpg, mpeg, avi, asf, wmv, other
     ExtensionFirst = 2000,

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "Error.h"
+#include "Notices.h"
 #include "ProgramEnd.h"
 #include "cycle/RecordingWatch.h"
 
@@ -101,8 +102,10 @@ void EncoderRun::endForFullDisk(const Conversion& conversion)
     platform.log.write(QStringLiteral("The drive %1: has less than %2 MB free; %3 was not converted and the "
                                       "program ends.")
                            .arg(drive, QString::number(kMinimumFreeMegabytes), conversion.source));
-    platform.messageBoxes.show(GetRcText(MessageId::DiskFull, {drive}), GetRcString(MessageId::Title),
-                               MessageIcon::Critical, MessageButtons::Ok);
+    const QString text = GetRcText(MessageId::DiskFull, {drive});
+    // A user away from the screen hears of it too: the program is gone after.
+    noticeForUser(m_context, QStringLiteral("disk full"), text);
+    platform.messageBoxes.show(text, GetRcString(MessageId::Title), MessageIcon::Critical, MessageButtons::Ok);
     EndProgram(exitcode::kFailure);
 }
 

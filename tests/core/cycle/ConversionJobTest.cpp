@@ -429,6 +429,8 @@ TEST_F(ConversionJobTest, FullTargetDriveEndsTheProgram)
     EXPECT_EQ(fake.messageBoxes.shown()[0].text,
               QStringLiteral("Since D drive doesn't have sufficient space(at leasr 500MB), the program terminates."));
     EXPECT_EQ(fake.messageBoxes.shown()[0].icon, MessageIcon::Critical);
+    ASSERT_EQ(fake.notifications.shown.size(), 1) << "heard of away from the screen too";
+    EXPECT_EQ(fake.notifications.shown[0].body, fake.messageBoxes.shown()[0].text);
     EXPECT_EQ(controller.exitCode(), 1);
     EXPECT_FALSE(exists(kOutput));
     EXPECT_TRUE(exists(source));
