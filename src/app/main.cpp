@@ -80,6 +80,10 @@ int runProgram(QCoreApplication& app, Platform& platform, MainState& state, Sett
 int main(int argc, char* argv[])
 {
     survivePipesWithoutReader();
+    // One name whichever installed copy runs (tapemill-lease for the group
+    // tapemill): the desktop, its accessibility bus and its notifications
+    // know the program by it.
+    QCoreApplication::setApplicationName(QStringLiteral("tapemill"));
     const CommandLine line = ParseCommandLine(argumentsOf(argc, argv));
     if (!line.error.isEmpty()) {
         std::cerr << "tapemill: " << line.error.toStdString() << "\n\n" << UsageText().toStdString();
