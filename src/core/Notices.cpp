@@ -24,13 +24,16 @@ bool forget(QList<UserCause>& causes, const QString& cause)
 
 void noticeForUser(ProgramContext& context, const QString& cause, const QString& text)
 {
-    if (!context.state.settings.bNotify)
-        return;
-    Platform& platform = context.platform;
-    std::optional<NotificationAction> openLog;
-    if (const auto log = platform.files.nativePath(winpath::join(platform.programFolder, QStringLiteral("Tapemill.log"))))
-        openLog = NotificationAction{NotificationAction::Opens::File, *log, QStringLiteral("Open the log")};
-    platform.notifications.notify(cause, GetRcString(MessageId::Title), text, openLog);
+    // The setting turns the desktop's notifications off, not the tray's
+    // attention icon and reason.
+    if (context.state.settings.bNotify) {
+        Platform& platform = context.platform;
+        std::optional<NotificationAction> openLog;
+        if (const auto log =
+                platform.files.nativePath(winpath::join(platform.programFolder, QStringLiteral("Tapemill.log"))))
+            openLog = NotificationAction{NotificationAction::Opens::File, *log, QStringLiteral("Open the log")};
+        platform.notifications.notify(cause, GetRcString(MessageId::Title), text, openLog);
+    }
     QList<UserCause>& causes = context.state.needsUser;
     if (causes.contains(UserCause{cause, text}))
         return;
